@@ -49,6 +49,11 @@ template <class T> struct IsShared : std::false_type {};
 template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
 }  // namespace detail
 
+// The value an optional or shared_ptr holds.
+template <class T> struct Held { using type = typename T::value_type; };
+template <class T> struct Held<std::shared_ptr<T>> { using type = T; };
+template <class T> using HeldType = typename Held<T>::type;
+
 template <class T> inline constexpr bool kIsVector = detail::IsVector<T>::value;
 template <class T> inline constexpr bool kIsMap = detail::IsMap<T>::value;
 template <class T> inline constexpr bool kIsOptional = detail::IsOptional<T>::value;
@@ -95,7 +100,7 @@ template <class T>
 std::string FullName() {
   if constexpr (kIsPrimitive<T>) return std::string(PrimitiveNetName(PrimitiveCode<T>()));
   else if constexpr (std::is_same_v<T, std::string>) return "System.String";
-  else if constexpr (kIsOptional<T> || kIsShared<T>) return FullName<typename T::value_type>();
+  else if constexpr (kIsOptional<T> || kIsShared<T>) return FullName<HeldType<T>>();
   else if constexpr (kIsVector<T>)
     return "System.Collections.Generic.List`1[[" + AssemblyQualifiedName<typename T::value_type>() + "]]";
   else if constexpr (kIsMap<T>)
@@ -108,7 +113,7 @@ std::string FullName() {
 // The full library name a C++ shape lives in.
 template <class T>
 std::string LibraryOf() {
-  if constexpr (kIsOptional<T> || kIsShared<T>) return LibraryOf<typename T::value_type>();
+  if constexpr (kIsOptional<T> || kIsShared<T>) return LibraryOf<HeldType<T>>();
   else if constexpr (kIsMap<T>) return std::string(kSystemLibrary);
   else if constexpr (kIsEnum<T> || kIsRecord<T>) return FullLibraryName(NetName<T>::Library);
   else return std::string(kCoreLibrary);

@@ -75,8 +75,8 @@ TypeInfo MemberTypeOf() {
   } else if constexpr (std::is_same_v<T, std::string>) {
     t.Type = BinaryType::String;
   } else if constexpr (kIsOptional<T> || kIsShared<T>) {
-    static_assert(!kIsPrimitive<typename T::value_type>, "an optional scalar has no MS-NRBF shape");
-    return MemberTypeOf<typename T::value_type>();
+    static_assert(!kIsPrimitive<HeldType<T>>, "an optional scalar has no MS-NRBF shape");
+    return MemberTypeOf<HeldType<T>>();
   } else if constexpr (kIsVector<T>) {
     t.Type = BinaryType::SystemClass;
     t.ClassName = FullName<T>();

@@ -81,6 +81,23 @@ TEST(Nrbf, RoundTripKeepsEveryValue) {
   auto lback = nrbf::Read<std::vector<nrbftest::IntPair>>(Encode(pairs));
   ASSERT_TRUE(lback);
   EXPECT_EQ(*lback, pairs);
+  // Shared and optional holders: a linked chain and a list with null entries.
+  ChainNode chain;
+  chain.Next = std::make_shared<ChainNode>();
+  chain.Next->Next = std::make_shared<ChainNode>();
+  auto cback = nrbf::Read<ChainNode>(Encode(chain));
+  ASSERT_TRUE(cback && cback->Next && cback->Next->Next);
+  EXPECT_FALSE(cback->Next->Next->Next);
+  std::vector<std::shared_ptr<nrbftest::IntPair>> holes(300);
+  holes[0] = std::make_shared<nrbftest::IntPair>(nrbftest::IntPair{5, 6});
+  holes[299] = holes[0];
+  auto hback = nrbf::Read<std::vector<std::shared_ptr<nrbftest::IntPair>>>(Encode(holes));
+  ASSERT_TRUE(hback);
+  ASSERT_EQ(hback->size(), 300u);
+  EXPECT_EQ(*(*hback)[299], (nrbftest::IntPair{5, 6}));
+  EXPECT_FALSE((*hback)[1]);
+  EXPECT_FALSE((*hback)[298]);
+
   nrbftest::ItemTable empty;
   auto eback = nrbf::Read<nrbftest::ItemTable>(Encode(empty));
   ASSERT_TRUE(eback);
