@@ -48,4 +48,7 @@ struct Requirements {
   }
 };
 
+// Requirements that are present and carry a cost.
+inline bool HasCost(const std::optional<Requirements>& r) { return r && r->Cost; }
+
 }  // namespace game
