@@ -30,6 +30,13 @@ struct Bytes {
     B.insert(B.end(), s.begin(), s.end());
     return *this;
   }
+  template <class T>
+  Bytes& Raw(T v) {
+    std::uint8_t b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    B.insert(B.end(), b, b + sizeof(T));
+    return *this;
+  }
   Bytes& Header(std::int32_t root = 1) { return U8(0).I32(root).I32(-1).I32(1).I32(0); }
   Bytes& Library(std::int32_t id, std::string_view name) { return U8(12).I32(id).Str(name); }
   // ClassWithMembersAndTypes with Int32 members only.
