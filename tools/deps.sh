@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev librecast-dev libtweeny-dev
-  libcurl4-openssl-dev libssl-dev libsqlite3-dev sqlite3
+  libcurl4-openssl-dev libssl-dev ca-certificates libsqlite3-dev sqlite3
   nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
