@@ -71,7 +71,8 @@ class Binder {
       const Node* items = v.Obj;
       std::size_t size = 0;
       if (v.Obj->Kind == NodeKind::Class) {
-        items = &ListItems(*v.Obj, FullName<T>(), size);
+        static const std::string kName = FullName<T>();
+        items = &ListItems(*v.Obj, kName, size);
       } else if (v.Obj->Kind == NodeKind::Array) {
         size = v.Obj->Items.size();
       } else {

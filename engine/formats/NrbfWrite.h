@@ -133,7 +133,7 @@ class Writer {
       else Inline(*v);
     } else if constexpr (kIsEnum<T>) {
       using U = std::underlying_type_t<T>;
-      std::string key = FullName<T>();
+      static const std::string key = FullName<T>();
       std::int32_t meta = E_.Metadata(key);
       std::int32_t id = E_.NewValueId();
       if (meta != 0) {
@@ -174,8 +174,8 @@ class Writer {
       List(id, v);
     } else {
       static_assert(kIsRecord<T>, "only records and lists are objects");
-      std::string name = FullName<T>();
-      std::string key = name;
+      static const std::string name = FullName<T>();
+      const std::string& key = name;
       std::int32_t meta = E_.Metadata(key);
       T& mv = const_cast<T&>(v);  // Reflect is shared with the readers; this archive only reads
       if (meta != 0) {
@@ -237,14 +237,14 @@ class Writer {
   template <class V>
   void List(std::int32_t id, const V& v) {
     using E = typename V::value_type;
-    std::string key = FullName<V>();
+    static const std::string key = FullName<V>();
     std::int32_t meta = E_.Metadata(key);
-    TypeInfo items = ItemsTypeOf<E>();
     if (meta != 0) {
       E_.U8(1);
       E_.I32(id);
       E_.I32(meta);
     } else {
+      TypeInfo items = ItemsTypeOf<E>();
       if (items.Type == BinaryType::Class) E_.LibraryId(items.Library);
       E_.U8(4);
       E_.I32(id);
@@ -291,7 +291,8 @@ class Writer {
         E_.U8(0);  // single-dimensional
         E_.I32(1);
         E_.I32(length);
-        E_.ItemTypeInfo(MemberTypeOf<E>());
+        static const TypeInfo kItem = MemberTypeOf<E>();
+        E_.ItemTypeInfo(kItem);
       }
       std::size_t nulls = 0;
       for (const E& item : v) {

@@ -162,6 +162,16 @@ TEST(Nrbf, BindsByNameAcceptingRuntimeVariants) {
   EXPECT_EQ(r->I2, -3);
   EXPECT_EQ(r->Missing, 42);
   EXPECT_EQ(r->K, nrbftest::Kind::BIG);
+
+  // Metadata without member types (ClassWithMembers): every value is a record,
+  // primitives as MemberPrimitiveTyped; then the same metadata reused by id.
+  Bytes untyped;
+  untyped.Header().Library(2, "NrbfTestCommon").U8(16).I32(1).I32(2);
+  untyped.U8(3).I32(3).Str("NrbfTest.Common.IntPair").I32(2).Str("I1").Str("I2").I32(2).U8(8).U8(8).I32(4).U8(8).U8(7).Raw<std::int16_t>(-2);
+  untyped.U8(1).I32(4).I32(3).U8(8).U8(2).Raw<std::uint8_t>(200).U8(8).U8(8).I32(-9).End();
+  auto pairs = nrbf::Read<std::vector<nrbftest::IntPair>>(untyped.B, &error);
+  ASSERT_TRUE(pairs) << error;
+  EXPECT_EQ(*pairs, (std::vector<nrbftest::IntPair>{{4, -2}, {200, -9}}));
 }
 
 TEST(Nrbf, RefusesWrongClassesAndShapes) {
