@@ -20,6 +20,10 @@
 // - Certificates are always verified (peer and host name). An extra trusted
 //   CA certificate file is added to the system's CAs, never in their place.
 // - Request headers carry bearer tokens: nothing here logs them.
+// - Only http:// and https:// addresses; redirects are not followed.
+//
+// The frame loop calls `Poll()` once per frame (a loop hook); tasks that
+// wait for a request poll `IsDone()` on its handle.
 #include <functional>
 #include <memory>
 #include <string>

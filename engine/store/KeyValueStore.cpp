@@ -88,7 +88,11 @@ std::string MoveAside(const std::string& path, std::string* error) {
   for (int n = 1; FileExists(aside) || FileExists(aside + "-wal"); ++n)
     aside = path + ".bad-" + stamp + "-" + std::to_string(n);
 
-  if (FileExists(path) && ::rename(path.c_str(), aside.c_str()) != 0) {
+  if (!FileExists(path)) {
+    if (error) *error = path + ": no file to move";
+    return {};
+  }
+  if (::rename(path.c_str(), aside.c_str()) != 0) {
     if (error) *error = path + ": " + std::strerror(errno);
     return {};
   }
