@@ -1,0 +1,183 @@
+// The SDL backend drawing into a memory surface: no display needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace engine {
+namespace {
+
+constexpr PixelColor Black{0, 0, 0, 255};
+constexpr PixelColor Red{255, 0, 0, 255};
+constexpr PixelColor Green{0, 255, 0, 255};
+constexpr PixelColor Blue{0, 0, 255, 255};
+constexpr PixelColor White{255, 255, 255, 255};
+
+class Offscreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    R = SdlRenderer::CreateOffscreen(200, 100);
+    ASSERT_NE(R, nullptr);
+    // 10 pixels per world unit; the world origin is the surface's centre.
+    R->Camera().HalfHeight = 5.0f;
+    Dir = std::filesystem::temp_directory_path() /
+          ("render_sdl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(Dir);
+    R->SetSpriteFolder(Dir.string());
+  }
+  void TearDown() override {
+    R.reset();
+    std::filesystem::remove_all(Dir);
+  }
+  PixelColor At(int x, int y) {
+    if (Pixels.empty()) {
+      EXPECT_TRUE(R->ReadPixels(Pixels, W, H));
+    }
+    return Pixels[static_cast<size_t>(y) * W + x];
+  }
+  void Expect(int x, int y, PixelColor want, int tolerance = 2) {
+    const PixelColor got = At(x, y);
+    EXPECT_NEAR(got.R, want.R, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(got.G, want.G, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(got.B, want.B, tolerance) << "at " << x << "," << y;
+  }
+  std::unique_ptr<SdlRenderer> R;
+  std::filesystem::path Dir;
+  std::vector<PixelColor> Pixels;
+  int W = 0, H = 0;
+};
+
+TEST_F(Offscreen, ShapesLandWhereTheCameraPutsThem) {
+  R->BeginFrame(Black);
+  // World rect 4x2 units centred at (-5, 0): pixels x 30..70, y 40..60.
+  R->Submit(Draw::Rect(-5, 0, 4, 2, Red));
+  // Circle of diameter 4 at (5, 0): pixels centre (150, 50), radius 20.
+  R->Submit(Draw::Circle(5, 0, 4, Green));
+  // Screen-space outline box at the top-right corner, 2 px thick.
+  DrawCommand box = Draw::Rect(185, 15, 20, 20, White);
+  box.bScreenSpace = true;
+  box.Outline = 2;
+  R->Submit(box);
+  R->EndFrame();
+
+  Expect(50, 50, Red);
+  Expect(31, 41, Red);
+  Expect(28, 50, Black);   // just left of the rect
+  Expect(50, 38, Black);   // above it
+  Expect(150, 50, Green);
+  Expect(150, 33, Green);  // inside the top of the circle
+  Expect(134, 34, Black);  // outside, near the bounding box corner
+  Expect(176, 15, White);  // left edge of the outline
+  Expect(185, 15, Black);  // the outline's inside stays clear
+}
+
+TEST_F(Offscreen, LaterLayersCoverEarlierOnesWhateverTheSubmitOrder) {
+  R->BeginFrame(Black);
+  R->Submit(Draw::Rect(0, 0, 6, 6, Blue, /*layer*/ 2));
+  R->Submit(Draw::Rect(0, 0, 10, 10, Red, /*layer*/ 1));
+  R->Submit(Draw::Rect(0, 0, 2, 2, Green, /*layer*/ 2, /*order*/ 1));
+  R->EndFrame();
+  Expect(100, 50, Green);
+  Expect(100 + 20, 50, Blue);
+  Expect(100 + 40, 50, Red);
+}
+
+TEST_F(Offscreen, PolygonBlendsVertexColours) {
+  // A screen-wide quad, red on the left and blue on the right.
+  R->BeginFrame(Black);
+  DrawCommand quad = Draw::Polygon(0, 0, {{0, 0, Red}, {200, 0, Blue}, {200, 100, Blue}, {0, 100, Red}});
+  quad.bScreenSpace = true;
+  R->Submit(quad);
+  R->EndFrame();
+  const PixelColor left = At(5, 50), mid = At(100, 50), right = At(195, 50);
+  EXPECT_GT(left.R, 240);
+  EXPECT_LT(left.B, 15);
+  EXPECT_NEAR(mid.R, 128, 6);
+  EXPECT_NEAR(mid.B, 128, 6);
+  EXPECT_GT(right.B, 240);
+}
+
+TEST_F(Offscreen, SvgSpriteIsTintedAndMissingOneIsMagenta) {
+  std::ofstream(Dir / "square.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                                       "<rect width='16' height='16' fill='#ffffff'/></svg>";
+  LogCapture log;
+  for (int frame = 0; frame < 2; ++frame) {
+    Pixels.clear();
+    R->BeginFrame(Black);
+    DrawCommand s = Draw::Sprite("square", -5, 0, 4, 4);
+    s.Tint = Green;
+    R->Submit(s);
+    R->Submit(Draw::Sprite("nothing_here", 5, 0, 4, 4));
+    R->EndFrame();
+    Expect(50, 50, Green);
+    Expect(150, 50, PlaceholderColor);
+    Expect(100, 50, Black);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Sprite not found: nothing_here"), 1);
+  EXPECT_EQ(R->CachedTextures(), 1u);
+}
+
+TEST_F(Offscreen, BrokenSpriteFileIsPlaceholderAndLoggedOnce) {
+  std::ofstream(Dir / "broken.png") << "not a picture";
+  LogCapture log;
+  for (int frame = 0; frame < 2; ++frame) {
+    R->BeginFrame(Black);
+    R->Submit(Draw::Sprite("broken", 0, 0, 4, 4));
+    R->EndFrame();
+  }
+  Expect(100, 50, PlaceholderColor);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}
+
+TEST_F(Offscreen, TextDrawsTintedGlyphsAtItsAnchor) {
+  if (!std::filesystem::exists(DefaultFontFile)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  R->BeginFrame(Black);
+  DrawCommand t = Draw::Text("HHHH", 100, 50, 30, Red, TextAlign::Center);
+  t.bScreenSpace = true;
+  R->Submit(t);
+  R->EndFrame();
+  int red = 0, leftOfAnchor = 0, rightOfAnchor = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const PixelColor p = At(x, y);
+      EXPECT_EQ(p.G, 0);
+      if (p.R > 200) {
+        ++red;
+        (x < 100 ? leftOfAnchor : rightOfAnchor)++;
+      }
+    }
+  EXPECT_GT(red, 100);
+  // Centred: about as much ink on each side of the anchor.
+  EXPECT_NEAR(leftOfAnchor, rightOfAnchor, red / 5);
+  EXPECT_EQ(R->CachedTexts(), 1u);
+}
+
+TEST_F(Offscreen, ScreenshotSavesTheDrawnPicture) {
+  R->BeginFrame(Blue);
+  R->Submit(Draw::Rect(0, 0, 4, 4, Red));
+  const std::string path = (Dir / "shot.png").string();
+  R->RequestScreenshot(path);
+  R->EndFrame();
+  ASSERT_TRUE(R->LastScreenshotOk());
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 200);
+  EXPECT_EQ(s->h, 100);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+  const uint8_t* centre = px + 50 * rgba->pitch + 100 * 4;
+  const uint8_t* corner = px + 2 * rgba->pitch + 2 * 4;
+  EXPECT_EQ((std::vector<int>{centre[0], centre[1], centre[2]}), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ((std::vector<int>{corner[0], corner[1], corner[2]}), (std::vector<int>{0, 0, 255}));
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace engine
