@@ -271,6 +271,36 @@ TEST(KeyValueStore, UnreadableFileIsMovedAsideAndStoreStartsFresh) {
   EXPECT_GE(kept, 1);
 }
 
+TEST(KeyValueStore, FileLockedByAnotherProcessIsLeftAlone) {
+  TempFolder tmp;
+  std::string path;
+  {
+    KeyValueStore store(DefIn(tmp.Path()));
+    store.SetInt("k", 1);
+    path = store.FilePath();
+  }
+  // Another connection holds the file exclusively, as a second copy of the
+  // game might.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    LogCapture capture;
+    FKeyValueStoreDef def = DefIn(tmp.Path());
+    def.BusyTimeoutMs = 50;
+    KeyValueStore store(def);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(capture.CountLevel(LogLevel::Error), 1);
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  for (const auto& entry : fs::directory_iterator(tmp.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos) << entry.path();
+  KeyValueStore store(DefIn(tmp.Path()));
+  EXPECT_EQ(store.GetInt("k"), 1);
+}
+
 TEST(KeyValueStore, FolderThatCannotBeMadeFallsBackToMemory) {
   TempFolder tmp;
   const std::string blocker = tmp.Path() + "/file";
