@@ -1,0 +1,154 @@
+#pragma once
+// The two ways the game runs: headless (tests, simulation) and in a window.
+//
+// One frame of either runner, in this order:
+//   1. input: the frame's edges are cleared, then new input arrives (window
+//      events, or the headless script's entries for this frame);
+//   2. a quit request (window closed, Escape) or `Stop()` ends the run here;
+//   3. the renderer's frame begins, the caller's step runs with the frame's
+//      dt (the frame loop's Step, whose render hook submits the draws), and
+//      the frame is drawn and shown;
+//   4. the frame counter advances; at `MaxFrames` the run ends.
+//
+// Headless: a fixed dt, a manual clock advanced by dt each frame (the
+// clock can be injected), a null renderer unless another is given, and no
+// display. The same seed and the same script give the same run.
+// Windowed: an SDL window, dt from the real clock, clamped so that a long
+// pause (a dragged window, a breakpoint) does not become one huge step.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// Seconds since an arbitrary start.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Now() const = 0;
+};
+
+class SteadyClock : public Clock {
+ public:
+  double Now() const override;
+};
+
+class ManualClock : public Clock {
+ public:
+  double Now() const override { return Now_; }
+  void Advance(double seconds) { Now_ += seconds; }
+  void Set(double seconds) { Now_ = seconds; }
+
+ private:
+  double Now_ = 0.0;
+};
+
+// What a frame asks of the game: advance by `dt` seconds.
+using FrameStep = std::function<void(float dt)>;
+
+// Installs a renderer as the one render hooks draw into, for its lifetime.
+// Reads null when none is installed.
+Renderer* ActiveRenderer();
+void SetActiveRenderer(Renderer* renderer);
+
+class Runner {
+ public:
+  virtual ~Runner();
+  // Runs frames until stopped, quit or `MaxFrames`; gives the frames run.
+  long Run(const FrameStep& step);
+  void Stop() { bStop_ = true; }
+  long Frames() const { return Frames_; }
+  InputState& Input() { return Input_; }
+  Renderer& Render() { return *Renderer_; }
+  const Clock& Time() const { return *Clock_; }
+  void SetClearColor(PixelColor c) { Clear_ = c; }
+  // Per-frame hook after input arrives and before the step (e.g. a test's
+  // driver); it may call Stop().
+  std::function<void(long frame)> OnFrameStart;
+
+ protected:
+  Runner() = default;
+  // Fills the frame's input; false ends the run (no display, for instance).
+  virtual bool GatherInput() = 0;
+  // The frame's dt from the clock.
+  virtual float FrameDt() = 0;
+
+  InputState Input_;
+  Renderer* Renderer_ = nullptr;
+  const Clock* Clock_ = nullptr;
+  long MaxFrames_ = -1;
+
+ private:
+  PixelColor Clear_{0, 0, 0, 255};
+  long Frames_ = 0;
+  bool bStop_ = false;
+};
+
+// One scripted input change, applied at the start of frame `Frame`.
+struct ScriptedInput {
+  long Frame = 0;
+  std::function<void(InputState&)> Apply;
+};
+
+struct HeadlessDesc {
+  float FixedDt = 1.0f / 60.0f;
+  long MaxFrames = -1;          // below 0: until stopped
+  int Width = 1920, Height = 1080;  // size the null renderer reports
+};
+
+class HeadlessRunner : public Runner {
+ public:
+  // `renderer` and `clock` are optional; without them the runner owns a null
+  // renderer and a manual clock.
+  explicit HeadlessRunner(HeadlessDesc desc = {}, Renderer* renderer = nullptr, ManualClock* clock = nullptr);
+  ~HeadlessRunner() override;
+  // Queues input for later frames (kept in frame order, stable).
+  void Script(long frame, std::function<void(InputState&)> apply);
+  ManualClock& Manual() { return *Manual_; }
+
+ protected:
+  bool GatherInput() override;
+  float FrameDt() override;
+
+ private:
+  HeadlessDesc Desc_;
+  std::unique_ptr<Renderer> OwnedRenderer_;
+  ManualClock OwnedClock_;
+  ManualClock* Manual_ = nullptr;
+  std::vector<ScriptedInput> Script_;
+  size_t NextScript_ = 0;
+  long Frame_ = 0;
+};
+
+struct WindowedDesc {
+  WindowDesc Window;
+  float MaxDt = 0.1f;     // a longer frame steps only this much
+  long MaxFrames = -1;
+};
+
+class WindowedRunner : public Runner {
+ public:
+  explicit WindowedRunner(WindowedDesc desc = {});
+  ~WindowedRunner() override;
+  // False (error logged) when no window could be opened.
+  bool Open();
+  engine::Window& GetWindow() { return Window_; }
+
+ protected:
+  bool GatherInput() override;
+  float FrameDt() override;
+
+ private:
+  WindowedDesc Desc_;
+  engine::Window Window_;
+  std::unique_ptr<Renderer> OwnedRenderer_;
+  SteadyClock Steady_;
+  double Last_ = -1.0;
+};
+
+}  // namespace engine

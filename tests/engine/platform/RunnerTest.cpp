@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/platform/Runner.h"
+#include "engine/render/NullRenderer.h"
+
+namespace engine {
+namespace {
+
+TEST(HeadlessRunner, RunsFixedStepsAndAdvancesItsClock) {
+  ManualClock clock;
+  clock.Set(100.0);
+  HeadlessRunner runner({.FixedDt = 0.02f, .MaxFrames = 5}, nullptr, &clock);
+  std::vector<float> dts;
+  EXPECT_EQ(runner.Run([&](float dt) { dts.push_back(dt); }), 5);
+  EXPECT_EQ(dts, std::vector<float>(5, 0.02f));
+  EXPECT_NEAR(clock.Now(), 100.1, 1e-6);
+  EXPECT_EQ(runner.Render().FrameCount(), 5u);
+}
+
+TEST(HeadlessRunner, StopsWhenToldOrOnQuit) {
+  HeadlessRunner runner;
+  long steps = 0;
+  EXPECT_EQ(runner.Run([&](float) {
+    if (++steps == 3) runner.Stop();
+  }), 3);
+
+  HeadlessRunner quitting;
+  quitting.Script(4, [](InputState& in) { in.RequestQuit(); });
+  EXPECT_EQ(quitting.Run([](float) {}), 4) << "the quit frame is not stepped";
+}
+
+TEST(HeadlessRunner, ScriptedInputArrivesAtItsFrame) {
+  HeadlessRunner runner({.MaxFrames = 6});
+  runner.Script(3, [](InputState& in) { in.SetKey(Key::D, false); });
+  runner.Script(1, [](InputState& in) { in.SetKey(Key::D, true); });
+  std::vector<int> pressed, held;
+  runner.Run([&](float) {
+    // Game code reads the installed state.
+    pressed.push_back(Input::Current().Pressed(Key::D));
+    held.push_back(Input::Current().Held(Key::D));
+  });
+  EXPECT_EQ(pressed, (std::vector<int>{0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(held, (std::vector<int>{0, 1, 1, 0, 0, 0}));
+  EXPECT_FALSE(Input::Current().Held(Key::D)) << "the runner's state is installed only while it runs";
+}
+
+TEST(HeadlessRunner, StepDrawsIntoTheActiveRenderer) {
+  NullRenderer null(640, 480);
+  HeadlessRunner runner({.MaxFrames = 2}, &null);
+  runner.Run([](float) { ActiveRenderer()->Submit(Draw::Rect(0, 0, 1, 1, PixelColor{})); });
+  EXPECT_EQ(null.Drawn().size(), 1u);
+  EXPECT_EQ(null.Camera().ViewportWidth, 640);
+}
+
+// The windowed runner with SDL's dummy video driver: no display needed.
+TEST(WindowedRunner, OpensRunsAndClosesOnQuit) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  WindowedRunner runner({.Window = {.Width = 320, .Height = 200}, .MaxFrames = 50});
+  ASSERT_TRUE(runner.Open());
+  std::vector<float> dts;
+  long frames = runner.Run([&](float dt) {
+    dts.push_back(dt);
+    if (dts.size() == 3) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  });
+  EXPECT_EQ(frames, 3);
+  for (float dt : dts) {
+    EXPECT_GE(dt, 0.0f);
+    EXPECT_LE(dt, 0.1f);
+  }
+  int w = 0, h = 0;
+  runner.Render().OutputSize(w, h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+}
+
+}  // namespace
+}  // namespace engine
