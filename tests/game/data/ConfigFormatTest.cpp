@@ -6,11 +6,16 @@
 #include "engine/formats/Nrbf.h"
 #include "game/data/AIConfig.h"
 #include "game/data/AdsConfig.h"
+#include "game/data/BoostConfig.h"
 #include "game/data/BrawlConfig.h"
+#include "game/data/BulletConfig.h"
 #include "game/data/CampaignConfig.h"
 #include "game/data/GeneralConfig.h"
+#include "game/data/GunConfig.h"
+#include "game/data/HeroConfig.h"
 #include "game/data/OnboardingConfig.h"
 #include "game/data/PlayerConfig.h"
+#include "game/data/ShopConfig.h"
 #include "game/data/UpgradeConfig.h"
 
 using namespace game;
@@ -25,6 +30,19 @@ T RoundTrip(const T& in) {
   auto out = engine::nrbf::Read<T>(bytes, &error);
   EXPECT_TRUE(out.has_value()) << error;
   return out ? *out : T{};
+}
+
+// Member names of the first record of that class in the stream.
+template <class T>
+std::vector<std::string> MemberNames(const T& in, std::string_view className) {
+  std::vector<std::uint8_t> bytes;
+  engine::nrbf::Write(in, bytes);
+  engine::nrbf::Graph g;
+  EXPECT_TRUE(engine::nrbf::Parse(bytes, g));
+  for (const auto& node : g.Nodes)
+    if (node.Kind == engine::nrbf::NodeKind::Class && node.Class && node.Class->Name == className)
+      return node.Class->MemberNames;
+  return {};
 }
 
 template <class T>
@@ -138,4 +156,59 @@ TEST(ConfigFormat, MatchCampaignAndBotRecords) {
   EXPECT_EQ(ob.Heroes, o.Heroes);
   EXPECT_EQ(ob.Resources, o.Resources);
   EXPECT_EQ(ob.RecruitHeroGun, o.RecruitHeroGun);
+}
+
+TEST(ConfigFormat, ItemTables) {
+  HeroConfig heroes;
+  auto knight = std::make_shared<HeroInfo>();
+  knight->UID = "Knight";
+  knight->Rarity = Rarity::RARE;
+  Requirements req;
+  req.Cost = Resource(ResType::SOFT, 100, -1);
+  req.UnlockLevel = 2;
+  req.Additional = {"VIP"};
+  knight->Requirements = req;
+  heroes.Add(knight);
+  HeroConfig hb = RoundTrip(heroes);
+  ASSERT_TRUE(hb.Get("Knight"));
+  EXPECT_EQ(hb.Get("Knight")->Requirements, knight->Requirements);
+  EXPECT_FALSE(hb.HeroTable.has_value());  // null in the files, built after loading
+  EXPECT_EQ(MemberNames(heroes, "VelkarTypeDefs.Config.HeroConfig"), (std::vector<std::string>{"Data", "HeroTable"}));
+  EXPECT_EQ(MemberNames(heroes, "VelkarTypeDefs.Config.HeroInfo").front(), "<UID>k__BackingField");
+
+  GunConfig guns;
+  auto uzi = std::make_shared<GunInfo>();
+  uzi->UID = "Uzi";
+  uzi->Type = GunType::RIFFLE;
+  uzi->BulletUID = "B1";
+  guns.Add(uzi);
+  EXPECT_EQ(RoundTrip(guns).Get("Uzi")->Type, GunType::RIFFLE);
+
+  BulletConfig bullets;
+  auto b1 = std::make_shared<BulletInfo>();
+  b1->UID = "B1";
+  b1->Damage = 12.5f;
+  bullets.Add(b1);
+  EXPECT_FLOAT_EQ(RoundTrip(bullets).Get("B1")->Damage, 12.5f);
+
+  BoostConfig boosts;
+  auto fire = std::make_shared<BoostInfo>();
+  fire->UID = "Fire";
+  fire->Type = BoostType::D;
+  fire->ImplUID = "GFire";
+  fire->WeaponType = {GunType::SHOTGUN, GunType::MINIGUN};
+  fire->FVals = {-1, 3, 30, 0.1f};
+  fire->SVals = {"x"};
+  boosts.Add(fire);
+  auto fb = RoundTrip(boosts).Get("Fire");
+  ASSERT_TRUE(fb);
+  EXPECT_EQ(fb->WeaponType, fire->WeaponType);
+  EXPECT_EQ(fb->FVals, fire->FVals);
+  EXPECT_EQ(fb->Type, BoostType::D);
+
+  ShopConfig shop;
+  shop.Add(std::make_shared<ShopEntryInfo>(ShopEntryInfo{"Pack", "ads", 0.99f, {{ResType::HARD, 3, -1}}}));
+  auto sb = RoundTrip(shop);
+  ASSERT_NE(sb.GetShopEntry("ads"), nullptr);
+  EXPECT_EQ(sb.GetShopEntry("ads")->Reward, (std::vector<Resource>{{ResType::HARD, 3, -1}}));
 }
