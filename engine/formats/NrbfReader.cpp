@@ -278,7 +278,11 @@ class Parser {
     Need(static_cast<std::size_t>(count));  // every member name takes at least one byte
     Spend(static_cast<std::size_t>(count));
     ci.MemberNames.reserve(count);
-    for (std::int32_t i = 0; i < count; ++i) ci.MemberNames.push_back(String());
+    std::unordered_set<std::string> seen;
+    for (std::int32_t i = 0; i < count; ++i) {
+      ci.MemberNames.push_back(String());
+      if (!seen.insert(ci.MemberNames.back()).second) Fail("duplicate member name " + ci.MemberNames.back());
+    }
     if (bTypes) {
       Need(static_cast<std::size_t>(count));
       std::vector<BinaryType> types(count);

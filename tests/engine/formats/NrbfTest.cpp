@@ -231,6 +231,8 @@ TEST(Nrbf, RefusesHostileStreams) {
   cases.push_back({"null run past the array", Bytes().Header().U8(17).I32(1).I32(2).U8(13).U8(3).End(), "null run"});
   cases.push_back({"duplicate object id", Bytes().Header().U8(6).I32(1).Str("a").U8(6).I32(1).Str("b").End(), "duplicate"});
   cases.push_back({"object id 0", Bytes().Header(0).U8(6).I32(0).Str("a").End(), "id 0"});
+  cases.push_back({"duplicate member name", pair(Bytes().Header()).IntClass(1, "X", {"a", "a"}, 2).I32(1).I32(2).End(),
+                   "duplicate member"});
   cases.push_back({"duplicate library id", pair(pair(Bytes().Header())).End(), "duplicate library"});
   cases.push_back({"unknown library", Bytes().Header().IntClass(1, "X", {"a"}, 9).I32(0).End(), "unknown library"});
   cases.push_back({"unknown metadata", Bytes().Header().U8(1).I32(1).I32(5).End(), "metadata"});
