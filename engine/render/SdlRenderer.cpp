@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-constexpr float Pi = 3.14159265358979f;
+constexpr float TwoPi = 6.28318530717959f;
 constexpr unsigned long TextKeepFrames = 300;
 constexpr size_t TextCacheSoftLimit = 256;
 
@@ -142,7 +142,7 @@ void SdlRenderer::Execute(const DrawCommand& c) {
   if (!Renderer_) return;
   Placement p;
   p.bScreen = c.bScreenSpace;
-  const float rad = c.Rotation * Pi / 180.0f;
+  const float rad = c.Rotation * TwoPi / 360.0f;
   p.Cos = std::cos(rad);
   p.Sin = std::sin(rad);
   if (c.bScreenSpace) {
@@ -213,11 +213,11 @@ void SdlRenderer::DrawRect(const DrawCommand& c, const Placement& p) {
 void SdlRenderer::DrawCircle(const DrawCommand& c, const Placement& p) {
   const float r = std::fabs(c.W) * 0.5f;
   const float pixelRadius = r * p.Scale;
-  const int segments = std::clamp(static_cast<int>(2.0f * Pi * pixelRadius / 4.0f), 16, 128);
+  const int segments = std::clamp(static_cast<int>(TwoPi * pixelRadius / 4.0f), 16, 128);
   auto ring = [&](float radius, std::vector<float>& out) {
     out.resize(2 * segments);
     for (int i = 0; i < segments; ++i) {
-      const float a = 2.0f * Pi * i / segments;
+      const float a = TwoPi * i / segments;
       p.Map(radius * std::cos(a), radius * std::sin(a), out[2 * i], out[2 * i + 1]);
     }
   };

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/ContentFolder.h"
+#include "app/Options.h"
+
+namespace game::app {
+namespace {
+
+TEST(Options, ValidCommandLines) {
+  struct Case {
+    std::vector<std::string> Args;
+    bool bHeadless;
+    long Frames;
+    std::string Scene;
+    std::optional<uint64_t> Seed;
+    std::string DataDir;
+  };
+  const Case cases[] = {
+      {{}, false, -1, "Loading", std::nullopt, ""},
+      {{"--headless", "--frames", "600"}, true, 600, "Loading", std::nullopt, ""},
+      {{"--frames=0", "--scene", "Lobby"}, false, 0, "Lobby", std::nullopt, ""},
+      {{"--seed", "18446744073709551615", "--data-dir", "/tmp/x y"}, false, -1, "Loading", UINT64_MAX, "/tmp/x y"},
+      {{"--scene=Map_1", "--seed=7", "--headless"}, true, -1, "Map_1", 7, ""},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions p = ParseOptions(c.Args);
+    ASSERT_TRUE(p.Ok()) << p.Error;
+    EXPECT_EQ(p.Options.bHeadless, c.bHeadless);
+    EXPECT_EQ(p.Options.Frames, c.Frames);
+    EXPECT_EQ(p.Options.Scene, c.Scene);
+    EXPECT_EQ(p.Options.Seed, c.Seed);
+    EXPECT_EQ(p.Options.DataDir, c.DataDir);
+    EXPECT_FALSE(p.Options.bHelp);
+  }
+}
+
+TEST(Options, ErrorsNameTheOffendingArgument) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Error;
+  };
+  const Case cases[] = {
+      {{"--fast"}, "Unknown option: --fast"},
+      {{"level1"}, "Unknown option: level1"},
+      {{"--frames"}, "Missing value for --frames"},
+      {{"--frames", "ten"}, "Invalid value for --frames: ten"},
+      {{"--frames", "-5"}, "Invalid value for --frames: -5"},
+      {{"--frames", "12x"}, "Invalid value for --frames: 12x"},
+      {{"--seed", "-1"}, "Invalid value for --seed: -1"},
+      {{"--seed", "18446744073709551616"}, "Invalid value for --seed: 18446744073709551616"},
+      {{"--scene="}, "Empty value for --scene"},
+      {{"--headless=yes"}, "Option --headless takes no value"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseOptions(c.Args).Error, c.Error);
+}
+
+TEST(Options, HelpStopsParsing) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               std::vector<std::string>{"--headless", "--help", "--bogus"}}) {
+    const ParsedOptions p = ParseOptions(args);
+    EXPECT_TRUE(p.Ok());
+    EXPECT_TRUE(p.Options.bHelp);
+  }
+  EXPECT_NE(std::string(UsageText()).find("--frames N"), std::string::npos);
+}
+
+TEST(ContentFolder, EnvironmentWinsWhenItNamesAFolder) {
+  const auto dir = std::filesystem::temp_directory_path() / "app_content_test";
+  std::filesystem::create_directories(dir);
+  setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
+  EXPECT_EQ(FindContentFolder(), dir.string());
+  setenv("GAME_CONTENT_DIR", "/no/such/folder", 1);
+  const std::string fallback = FindContentFolder();
+  EXPECT_NE(fallback, "/no/such/folder");
+  EXPECT_TRUE(std::filesystem::is_directory(fallback)) << "the build's own content folder";
+  unsetenv("GAME_CONTENT_DIR");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace game::app
