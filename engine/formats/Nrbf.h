@@ -45,6 +45,20 @@
 // dimensional arrays and remoting records are refused. Binding refuses any
 // class that is not the one the C++ type expects and any reference cycle.
 // All failures are reported as an error text; nothing here throws to callers.
+//
+// Use:
+//   A record declares TypeName / LibraryName and Reflect (engine/formats/
+//   Reflect.h); an enumeration gets NET_ENUM. Member shapes: bool, the fixed-
+//   width integers, float, double, char16_t (Char), NetDecimal, NetDateTime,
+//   NetTimeSpan, std::string (null reads as ""), enumerations, records,
+//   std::vector (List`1), std::optional / std::shared_ptr (null kept apart
+//   from a default), std::map (null only, see above).
+//     std::vector<std::uint8_t> bytes; std::string error;
+//     if (!nrbf::Write(config, bytes, &error)) ...
+//     std::optional<GunConfig> c = nrbf::Read<GunConfig>(bytes, &error);
+//   Without knowing the type: Parse(), then RootClassName() to pick a binder
+//   (a table keyed by engine::NetName<T>::Name whose entries call Bind<T>),
+//   or ToJson() for a generic tree.
 #include <cstdint>
 #include <deque>
 #include <memory>
