@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/formats/Reflect.h"
 
 namespace game {
@@ -19,7 +20,8 @@ struct HatsCharactersTransform {
   static constexpr std::string_view TypeName = "HatsCharactersTransform";
   static constexpr std::string_view LibraryName = "Game";
 
-  // A three-component vector as the resource writes it: members x, y, z.
+  // A three-component vector as the resource writes it (members x, y, z);
+  // the engine's vector once read.
   struct Vector {
     static constexpr std::string_view TypeName = "Vector3";
     static constexpr std::string_view LibraryName = "Engine";
@@ -27,6 +29,7 @@ struct HatsCharactersTransform {
     float y = 0.0f;
     float z = 0.0f;
     bool operator==(const Vector&) const = default;
+    engine::Vec3 ToVec3() const { return {x, y, z}; }
     template <class A>
     void Reflect(A& a) {
       a.Field("x", x);
