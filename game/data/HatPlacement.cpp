@@ -6,9 +6,9 @@ namespace game {
 
 const HatsCharactersTransform* HatsCharactersTable::Get(std::string_view TypeStr, std::string_view HatUID) const {
   if (TypeStr.empty() || HatUID.empty() || !Data) return nullptr;
-  auto type = Data->find(TypeStr);
+  auto type = Data->find(std::string(TypeStr));
   if (type == Data->end()) return nullptr;
-  auto hat = type->second.find(HatUID);
+  auto hat = type->second.find(std::string(HatUID));
   return hat == type->second.end() ? nullptr : &hat->second;
 }
 

@@ -55,7 +55,7 @@ struct HatsCharactersTable {
   static constexpr std::string_view LibraryName = "Game";
 
   // Character type -> hat UID -> placement.
-  std::optional<std::map<std::string, std::map<std::string, HatsCharactersTransform, std::less<>>, std::less<>>> Data;
+  std::optional<std::map<std::string, std::map<std::string, HatsCharactersTransform>>> Data;
 
   // None when either text is empty, or the type or the hat is not listed.
   const HatsCharactersTransform* Get(std::string_view TypeStr, std::string_view HatUID) const;

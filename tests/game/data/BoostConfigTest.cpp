@@ -111,6 +111,18 @@ TEST(BoostConfig, WeightedDrawWithoutReplacement) {
             (std::vector<std::string>{"W4"}));
 }
 
+TEST(BoostConfig, HugeWeightsDoNotWrapTheTotal) {
+  BoostConfig cfg;
+  AddEntry(cfg, Skill("Big", 0x7fffffff));
+  AddEntry(cfg, Skill("Small", 5));
+  AddEntry(cfg, Skill("Other", 5));
+  ScriptedRandom rnd;
+  rnd.Draws = {0x7ffffffe, 4};
+  auto got = cfg.GetRandomSkillsByWeight(rnd.Fn(), 2, 1, 0, GunType::NONE, nullptr);
+  EXPECT_EQ(Ids(got), (std::vector<std::string>{"Big", "Small"}));
+  EXPECT_EQ(rnd.Bounds, (std::vector<int>{0x7fffffff, 10}));
+}
+
 TEST(BoostInfo, ToStringListsOnlyNonEmptySections) {
   BoostInfo b = Skill("Dash", 1);
   b.ImplUID = "HSpeed";

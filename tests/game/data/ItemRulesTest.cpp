@@ -82,4 +82,6 @@ TEST(LockedCost, PricesEarlyPurchasesInHardCurrency) {
   EXPECT_EQ(GetLockedCost(&soft1000, 1, 100.0f), Resource(ResType::HARD, 35, -1));
   EXPECT_EQ(GetLockedCost(&soft999, 1, 100.0f), Resource(ResType::HARD, 34, -1));  // 9.99 + 25, truncated
   EXPECT_EQ(GetLockedCost(nullptr, 3, 100.0f), Resource(ResType::HARD, 6174, -1));
+  // A missing rate must not turn the price negative (an unpayable price instead).
+  EXPECT_EQ(GetLockedCost(&soft1000, 1, 0.0f), Resource(ResType::HARD, 2147483647, -1));
 }
