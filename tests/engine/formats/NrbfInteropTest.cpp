@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/formats/Nrbf.h"
 #include "tests/engine/formats/NrbfTestRecords.h"
 
@@ -66,6 +68,22 @@ TEST(NrbfFixtures, ReadsWhatMonoWrote) {
   auto prims = nrbf::Read<nrbftest::AllPrimitives>(Load(FixtureDir() / "primitives.bin"), &error);
   ASSERT_TRUE(prims) << error;
   EXPECT_EQ(*prims, nrbftest::BuildPrimitives());
+}
+
+TEST(NrbfFixtures, JsonViewOfMonoStreamKeepsOnlyListItems) {
+  // Mono's lists carry spare capacity after their _size items.
+  nrbf::Graph g;
+  std::string error;
+  ASSERT_TRUE(nrbf::Parse(Load(FixtureDir() / "table.bin"), g, &error)) << error;
+  EXPECT_EQ(nrbf::RootClassName(g), "NrbfTest.Defs.ItemTable");
+  nlohmann::json j;
+  ASSERT_TRUE(nrbf::ToJson(g, j, &error)) << error;
+  ASSERT_EQ(j["Data"].size(), 14u);
+  EXPECT_TRUE(j["Data"][12].is_null());
+  EXPECT_EQ(j["Data"][13], j["Data"][0]);
+  EXPECT_EQ(j["Data"][3]["Kind"], 1000);
+  EXPECT_EQ(j["Data"][3]["Tags"].size(), 4u);
+  EXPECT_EQ(j["Data"][0]["UID"], "item0");
 }
 
 TEST(NrbfFixtures, MonoStreamTruncatedAnywhereIsAnError) {
