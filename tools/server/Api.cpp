@@ -1,0 +1,132 @@
+#include "tools/server/Api.h"
+
+#include "tools/server/ServerLog.h"
+#include "tools/server/Crypto.h"
+
+#include <nlohmann/json.hpp>
+
+namespace gameserver {
+namespace {
+
+constexpr std::string_view kPrefix = "/api/";
+constexpr std::string_view kLocalePrefix = "Locale_";
+
+ApiResponse Text(int status, std::string body) { return {status, "text/plain", std::move(body)}; }
+ApiResponse Json(const nlohmann::json& body) { return {200, "application/json", body.dump()}; }
+ApiResponse NotFound() { return Text(404, "Not Found"); }
+ApiResponse BadRequest() { return Text(400, "Bad Request"); }
+ApiResponse Unauthorized() { return Text(401, "Unauthorized"); }
+ApiResponse MethodNotAllowed() { return Text(405, "Method Not Allowed"); }
+
+bool HasDataVersion(const ApiRequest& request) {
+  const auto it = request.Params.find("version");
+  return it != request.Params.end() && it->second == kDataVersion;
+}
+
+}  // namespace
+
+ApiResponse Api::Handle(const ApiRequest& request) {
+  const bool bGet = request.Method == "GET" || request.Method == "HEAD";
+  const bool bPost = request.Method == "POST";
+
+  // The reachability probe: any answer counts, this one is cheap.
+  if (request.Path == "/") return bGet ? Text(200, "OK") : MethodNotAllowed();
+  if (!request.Path.starts_with(kPrefix)) return NotFound();
+  const std::string path = request.Path.substr(kPrefix.size());
+
+  // The client always sends it; a different one is worth knowing, not fatal.
+  const auto version = request.Headers.find("api-version");
+  if (version == request.Headers.end())
+    ServerLog::Warning("Request without an api-version header: " + request.Path);
+  else if (version->second != kApiVersion)
+    ServerLog::Warning("Request with api-version " + version->second + ": " + request.Path);
+
+  if (path == "User/") return bPost ? CreateUser(request) : MethodNotAllowed();
+  if (path == "User/GetToken/") return bPost ? GetToken(request) : MethodNotAllowed();
+  if (path == "User/Update/") return bPost ? UpdateUser(request) : MethodNotAllowed();
+
+  if (path == "Config/") return bGet ? ConfigList(request) : MethodNotAllowed();
+  if (path.starts_with("Config/")) return bGet ? ConfigFile(path.substr(7)) : MethodNotAllowed();
+
+  constexpr std::string_view kHash = "Locale/hash/";
+  if (path.starts_with(kHash)) return bGet ? LocaleHash(path.substr(kHash.size()), request) : MethodNotAllowed();
+  if (path.starts_with("Locale/") && path.size() > 8 && path.ends_with('/'))
+    return bGet ? LocaleFile(path.substr(7, path.size() - 8)) : MethodNotAllowed();
+
+  return NotFound();
+}
+
+ApiResponse Api::ConfigList(const ApiRequest& request) const {
+  if (!HasDataVersion(request)) return NotFound();
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& entry : Content_.List()) list.push_back({{"name", entry.Name}, {"md5", entry.Md5}});
+  return Json(list);
+}
+
+ApiResponse Api::ConfigFile(const std::string& name) const {
+  if (!IsPlainName(name)) return BadRequest();
+  const auto bytes = Content_.Read(name);
+  return bytes ? Text(200, Base64Encode(*bytes)) : NotFound();
+}
+
+ApiResponse Api::LocaleHash(const std::string& code, const ApiRequest& request) const {
+  if (!IsPlainName(code)) return BadRequest();
+  if (!HasDataVersion(request)) return NotFound();
+  const auto bytes = Content_.Read(std::string(kLocalePrefix) + code);
+  return bytes ? Text(200, Md5HexLower(*bytes)) : NotFound();
+}
+
+ApiResponse Api::LocaleFile(const std::string& code) const {
+  if (!IsPlainName(code)) return BadRequest();
+  const auto bytes = Content_.Read(std::string(kLocalePrefix) + code);
+  return bytes ? Text(200, Base64Encode(*bytes)) : NotFound();
+}
+
+ApiResponse Api::CreateUser(const ApiRequest& request) {
+  // The server issues the password; one the client sends is not kept.
+  const auto account = Accounts_.Create(request.Body);
+  if (!account) {
+    if (!nlohmann::json::parse(request.Body, nullptr, false).is_object()) return BadRequest();
+    return Text(500, "Internal Server Error");
+  }
+  ServerLog::Info("Created account " + std::to_string(account->UID));
+  return Json({{"ID", account->UID}, {"Password", account->Password}});
+}
+
+ApiResponse Api::GetToken(const ApiRequest& request) {
+  const auto auth = nlohmann::json::parse(request.Body, nullptr, false);
+  if (!auth.is_object()) return BadRequest();
+  const auto id = auth.find("ID");
+  const auto password = auth.find("Password");
+  if (id == auth.end() || !id->is_number_integer() || password == auth.end() || !password->is_string())
+    return Unauthorized();
+  if (!Accounts_.CheckPassword(id->get<std::int64_t>(), password->get<std::string>())) return Unauthorized();
+  return Text(200, Tokens_.Issue(id->get<std::int64_t>()).Token);
+}
+
+ApiResponse Api::UpdateUser(const ApiRequest& request) {
+  const auto uid = Authenticate(request);
+  if (!uid) return Unauthorized();
+  const auto user = nlohmann::json::parse(request.Body, nullptr, false);
+  if (!user.is_object()) return BadRequest();
+  const auto bodyUid = user.find("UID");
+  if (bodyUid == user.end() || !bodyUid->is_number_integer()) return BadRequest();
+  if (bodyUid->get<std::int64_t>() != *uid) {
+    ServerLog::Warning("Refused an update of account " + std::to_string(bodyUid->get<std::int64_t>()) +
+                         " with a token of account " + std::to_string(*uid));
+    return Text(403, "Forbidden");
+  }
+  if (!Accounts_.Exists(*uid)) return Unauthorized();  // a token outliving its account
+  if (!Accounts_.Update(*uid, request.Body)) return Text(500, "Internal Server Error");
+  return Json({{"HasCompletedAchievements", false}});
+}
+
+std::optional<std::int64_t> Api::Authenticate(const ApiRequest& request) const {
+  const auto header = request.Headers.find("authorization");
+  if (header == request.Headers.end()) return std::nullopt;
+  const auto token = BearerToken(header->second);
+  if (!token) return std::nullopt;
+  return Tokens_.Verify(*token);
+}
+
+}  // namespace gameserver
