@@ -12,7 +12,8 @@ constexpr std::string_view kPrefix = "/api/";
 constexpr std::string_view kLocalePrefix = "Locale_";
 
 ApiResponse Text(int status, std::string body) { return {status, "text/plain", std::move(body)}; }
-ApiResponse Json(const nlohmann::json& body) { return {200, "application/json", body.dump()}; }
+// Members in the order the client's records list them.
+ApiResponse Json(const nlohmann::ordered_json& body) { return {200, "application/json", body.dump()}; }
 ApiResponse NotFound() { return Text(404, "Not Found"); }
 ApiResponse BadRequest() { return Text(400, "Bad Request"); }
 ApiResponse Unauthorized() { return Text(401, "Unauthorized"); }
@@ -58,7 +59,7 @@ ApiResponse Api::Handle(const ApiRequest& request) {
 
 ApiResponse Api::ConfigList(const ApiRequest& request) const {
   if (!HasDataVersion(request)) return NotFound();
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const auto& entry : Content_.List()) list.push_back({{"name", entry.Name}, {"md5", entry.Md5}});
   return Json(list);
 }

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -139,6 +141,33 @@ TEST_F(ServerEndToEnd, AccountRoundTripAndTokens) {
     EXPECT_EQ(seen, 1);
   }
   EXPECT_EQ(Get("/api/User/" + std::to_string(uidA))->status, 404);  // no look-up by UID
+}
+
+TEST_F(ServerEndToEnd, ParallelClientsGetDistinctAccounts) {
+  constexpr int kClients = 8;
+  std::vector<std::int64_t> uids(kClients, 0);
+  std::vector<int> updateStatus(kClients, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kClients; ++i) {
+    threads.emplace_back([&, i] {
+      auto client = Client();
+      auto created = client->Post("/api/User/", Headers(), R"({"UID":-1,"Name":"Warrior"})", "application/json");
+      if (!created || created->status != 200) return;
+      const auto auth = json::parse(created->body);
+      auto token = client->Post("/api/User/GetToken/", Headers(), auth.dump(), "application/json");
+      if (!token || token->status != 200) return;
+      auto updated = client->Post("/api/User/Update/", Headers(token->body),
+                                  json{{"UID", auth["ID"]}, {"Name", "P" + std::to_string(i)}}.dump(),
+                                  "application/json");
+      uids[i] = auth["ID"].get<std::int64_t>();
+      updateStatus[i] = updated ? updated->status : -1;
+    });
+  }
+  for (auto& t : threads) t.join();
+  std::sort(uids.begin(), uids.end());
+  EXPECT_GT(uids.front(), 0);
+  EXPECT_EQ(std::adjacent_find(uids.begin(), uids.end()), uids.end());
+  for (int status : updateStatus) EXPECT_EQ(status, 200);
 }
 
 TEST_F(ServerEndToEnd, ConfigsMatchTheirFilesAndNamesStayInTheFolder) {
