@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "tools/server/Accounts.h"
 #include "tools/server/Api.h"
+#include "tools/server/Certificate.h"
+#include "tools/server/Files.h"
 #include "tools/server/Content.h"
 #include "tools/server/Crypto.h"
 #include "tools/server/Token.h"
@@ -170,6 +172,40 @@ TEST(ServerAccounts, PasswordsAreHashedAndUsersKeptWithoutThem) {
   EXPECT_EQ(json::parse(*reopened.StoredUser(uid))["Name"], "Renamed");
   EXPECT_EQ(json::parse(*reopened.StoredUser(uid))["UID"], uid);
   EXPECT_FALSE(json::parse(*reopened.StoredUser(uid)).contains("Password"));
+}
+
+TEST(ServerIdentity, CertificateAndSecretAreReusedOrRemadeWhenUnusable) {
+  engine::LogCapture capture;
+  TempDir dir;
+  const CertificatePaths first = EnsureCertificate(dir.Path());
+  ASSERT_FALSE(first.Cert.empty());
+  const std::string cert = *ReadWholeFile(first.Cert);
+  const std::string key = *ReadWholeFile(first.Key);
+  EXPECT_NE(cert.find("BEGIN CERTIFICATE"), std::string::npos);
+  EXPECT_EQ(*ReadWholeFile(EnsureCertificate(dir.Path()).Cert), cert);
+
+  // A key that does not belong to the certificate: a new pair.
+  TempDir otherDir;
+  const CertificatePaths other = EnsureCertificate(otherDir.Path());
+  ASSERT_FALSE(other.Key.empty());
+  ASSERT_TRUE(WriteFileAtomic(first.Key, *ReadWholeFile(other.Key), 0600));
+  EnsureCertificate(dir.Path());
+  EXPECT_NE(*ReadWholeFile(first.Cert), cert);
+  EXPECT_TRUE(capture.Has(engine::LogLevel::Warning, "The stored certificate or key cannot be used; making a new pair"));
+
+  // A truncated certificate: a new pair too.
+  ASSERT_TRUE(WriteFileAtomic(first.Cert, cert.substr(0, 40), 0644));
+  const CertificatePaths remade = EnsureCertificate(dir.Path());
+  EXPECT_NE(*ReadWholeFile(remade.Cert), cert.substr(0, 40));
+  EXPECT_NE(*ReadWholeFile(remade.Key), key);
+
+  const std::string secret = LoadOrCreateTokenSecret(dir.Path());
+  EXPECT_EQ(secret.size(), 32u);
+  EXPECT_EQ(LoadOrCreateTokenSecret(dir.Path()), secret);
+  ASSERT_TRUE(WriteFileAtomic(dir.Sub("token.secret"), "short", 0600));
+  const std::string replaced = LoadOrCreateTokenSecret(dir.Path());
+  EXPECT_EQ(replaced.size(), 32u);
+  EXPECT_NE(replaced, secret);
 }
 
 // The request handler over a real store and folder, with a movable clock.
