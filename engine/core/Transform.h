@@ -1,0 +1,86 @@
+#pragma once
+// Position, rotation and scale of a GameObject, and its place in the tree.
+//
+// Rules:
+// - Local values are relative to the parent; world values compose down the
+//   tree: world = parent.position + Rotate(parent.scale * local.xy, parent.rotation),
+//   z adds, rotation adds (degrees, counter-clockwise), scale multiplies.
+// - Children are ordered; the sibling index of a root is its index among the
+//   roots of its scene.
+// - `SetParent(p, true)` keeps the world position/rotation/scale, `false`
+//   keeps the local values. A parent that is the object itself or one of its
+//   descendants is refused with an error. A child moves into its parent's
+//   scene; re-parenting may change active-in-hierarchy and runs the
+//   enable/disable callbacks that follow from it.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : Owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& GetGameObject() const { return *Owner_; }
+
+  Vec3 LocalPosition() const { return LocalPosition_; }
+  void SetLocalPosition(Vec3 p) { LocalPosition_ = p; }
+  float LocalRotation() const { return LocalRotation_; }
+  void SetLocalRotation(float degrees) { LocalRotation_ = degrees; }
+  Vec2 LocalScale() const { return LocalScale_; }
+  void SetLocalScale(Vec2 s) { LocalScale_ = s; }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 p);
+  float Rotation() const;
+  void SetRotation(float degrees);
+  // World scale (product of the local scales up the tree).
+  Vec2 LossyScale() const;
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  // Rotation only.
+  Vec2 TransformDirection(Vec2 local) const;
+  Vec2 InverseTransformDirection(Vec2 world) const;
+  // World +x and +y axes of this object.
+  Vec2 Right() const { return TransformDirection({1, 0}); }
+  Vec2 Up() const { return TransformDirection({0, 1}); }
+  void Translate(Vec3 worldDelta) { SetPosition(Position() + worldDelta); }
+  void Rotate(float degrees) { LocalRotation_ += degrees; }
+
+  Transform* Parent() const { return Parent_; }
+  // Returns false (and logs) when the parent would make a cycle.
+  bool SetParent(Transform* parent, bool bKeepWorld = true);
+  Transform& Root();
+  bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+
+  int ChildCount() const { return static_cast<int>(Children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& Children() const { return Children_; }
+  // Child by name path ("Body/Gun"); nullptr when absent.
+  Transform* Find(std::string_view path) const;
+
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+ private:
+  friend class World;
+  friend class GameObject;
+
+  GameObject* Owner_;
+  Transform* Parent_ = nullptr;
+  std::vector<Transform*> Children_;
+  Vec3 LocalPosition_{};
+  float LocalRotation_ = 0.0f;
+  Vec2 LocalScale_{1.0f, 1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// The world: the engine's registry of every live object and scene.
+//
+// Rules:
+// - Creation is immediate; destruction is deferred: `Destroy` marks the
+//   object (and, for a GameObject, its whole subtree and every component)
+//   dead at once and queues it; the queue is flushed at the end of the frame
+//   (OnDisable/OnDestroy, parent before children, then the memory is
+//   released). Tree walks and callback passes are therefore safe while
+//   objects are created and destroyed.
+// - Callback passes visit components in creation order and only those that
+//   existed when the pass began.
+// - `DontDestroyOnLoad` moves the object's root into the "DontDestroyOnLoad"
+//   scene, which single-mode loads leave alone.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+// End-of-frame destruction of a GameObject or a Component.
+void Destroy(Object* object);
+// Destruction now; never for an object whose callback is on the stack.
+void DestroyImmediate(Object* object);
+// Keeps the object's root alive across single-mode scene loads.
+void DontDestroyOnLoad(Object* object);
+
+class World {
+ public:
+  static World& Get();
+
+  Scene& ActiveScene() { return *Active_; }
+  Scene& DontDestroyOnLoadScene() { return *Ddol_; }
+  // Loaded scenes, the DontDestroyOnLoad scene last.
+  std::vector<Scene*> LoadedScenes() const;
+  Scene* FindScene(std::string_view name) const;
+  // A new empty loaded scene; made active when `bMakeActive`.
+  Scene& CreateScene(std::string name, bool bMakeActive);
+  // Marks every root of `scene` destroyed and unloads it.
+  void UnloadScene(Scene& scene);
+  void SetActiveScene(Scene& scene) { Active_ = &scene; }
+
+  // Makes an object in `scene` (the active one when null) without callbacks.
+  GameObject* NewObject(std::string name, Scene* scene = nullptr);
+  // Attaches `c` to `go` without running callbacks (scene loading).
+  void Attach(GameObject& go, Component* c);
+  // Runs OnCreate, then OnEnable when due (AddComponent, scene loading).
+  void RunCreate(Component& c);
+
+  void MarkDestroyed(Object& object);
+  void DestroyNow(Object& object);
+  // Releases everything marked destroyed (end of frame).
+  void FlushDestroyed();
+  bool HasPendingDestroy() const { return !Pending_.empty(); }
+
+  // Callback passes of the frame loop.
+  void RunPendingStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+
+  // Recomputes active-in-hierarchy below `go` and runs enable/disable callbacks.
+  void RefreshActive(GameObject& go);
+  void SetComponentEnabled(Component& c, bool bEnabled);
+
+  // Every object destroyed at once, scenes back to one empty "Untitled".
+  void Reset();
+
+  // Instance id lookup (live objects only).
+  Object* FindById(uint64_t id) const;
+  void RegisterObject(Object& o);
+  void UnregisterObject(Object& o);
+
+  // Root bookkeeping used by Transform.
+  void RemoveRoot(GameObject& go);
+  void InsertRoot(GameObject& go, Scene& scene, int index);
+  void MoveToScene(GameObject& go, Scene& scene);
+
+ private:
+  World();
+  void UpdateEnabledState(Component& c);
+  void CallDisableDestroy(Component& c);
+  void ReleaseObject(GameObject& go);
+  void ReleaseComponent(Component& c);
+
+  std::vector<std::unique_ptr<Scene>> Scenes_;
+  Scene* Active_ = nullptr;
+  Scene* Ddol_ = nullptr;
+  int NextSceneId_ = 1;
+  std::vector<GameObject*> Objects_;   // owned
+  std::vector<Component*> Behaviours_; // creation order; null after release
+  std::vector<Component*> PendingStart_;
+  std::vector<Object*> Pending_;       // marked destroyed, not yet released
+  std::unordered_map<uint64_t, Object*> ById_;
+};
+
+}  // namespace engine
