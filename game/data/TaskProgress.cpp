@@ -1,0 +1,74 @@
+#include "game/data/TaskProgress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/data/TaskConfig.h"
+
+namespace game {
+
+Task::Task() : Rng_(std::random_device{}()) {}
+
+Task::Task(std::string uid, const IntInt& Goal, const std::vector<Resource>& PossibleReward)
+    : Rng_(std::random_device{}()) {
+  Generate(std::move(uid), Goal, PossibleReward);
+}
+
+Task::Task(std::string uid, const TaskLevel& taskLevel)
+    : Task(std::move(uid), taskLevel.Goal, taskLevel.PossibleReward) {}
+
+Task::Task(std::string uid, const IntInt& Goal, const std::vector<Resource>& PossibleReward, std::uint32_t seed)
+    : Rng_(seed) {
+  Generate(std::move(uid), Goal, PossibleReward);
+}
+
+void Task::Generate(std::string uid, const IntInt& Goal, const std::vector<Resource>& PossibleReward) {
+  UID = std::move(uid);
+  std::int32_t goal = Goal.I1;
+  // An empty or inverted range has only its low end.
+  if (Goal.I2 > Goal.I1) goal = std::uniform_int_distribution<std::int32_t>(Goal.I1, Goal.I2 - 1)(Rng_);
+  Progress = IntInt(0, goal);
+  Reward = GenerateReward(goal, Goal, PossibleReward);
+  Consumed = false;
+}
+
+std::optional<Resource> Task::GenerateReward(std::int32_t goal, const IntInt& goalDisp,
+                                             const std::vector<Resource>& rewards) {
+  if (rewards.empty()) return std::nullopt;
+  const auto index = std::uniform_int_distribution<std::size_t>(0, rewards.size() - 1)(Rng_);
+  const Resource& pick = rewards[index];
+  // Single precision on purpose: the reward tables were tuned against it.
+  float p = 0.0f;
+  if (goalDisp.I2 != goalDisp.I1)
+    p = static_cast<float>(goal - goalDisp.I1) / (static_cast<float>(goalDisp.I2 - goalDisp.I1) / 100.0f);
+  float r = static_cast<float>(pick.Amount) +
+            p * (static_cast<float>(pick.MaxAmount - pick.Amount) / 100.0f);
+  r = std::max(r, static_cast<float>(pick.Amount));
+  r = std::min(r, static_cast<float>(pick.MaxAmount));  // MaxAmount wins when below Amount
+  return Resource(pick.Type, static_cast<std::int32_t>(std::nearbyint(r)), -1);
+}
+
+bool Task::UpdateProgress(std::int32_t value, bool set) {
+  if (!Progress || Done()) return false;
+  bool changed = false;
+  std::int64_t now = Progress->I1;
+  if (set) {
+    if (value > now) {
+      now = value;
+      changed = true;
+    }
+  } else {
+    now += value;
+    changed = true;
+  }
+  Progress->I1 = static_cast<std::int32_t>(std::min<std::int64_t>(now, Progress->I2));
+  return changed;
+}
+
+Resource* Task::ClaimReward() {
+  if (!Done()) return nullptr;
+  Consumed = true;
+  return Reward ? &*Reward : nullptr;
+}
+
+}  // namespace game
