@@ -62,6 +62,13 @@ bool GameServer::Start() {
     return false;
   }
   Http_->set_payload_max_length(kMaxBody);
+  // The library's default adds SO_REUSEPORT, which lets a second server
+  // bind the same port and take a share of the connections. Only
+  // SO_REUSEADDR: a restart can reuse the port, a busy port is an error.
+  Http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   auto serve = [this](const httplib::Request& req, httplib::Response& res) {
     const ApiResponse answer = Api_->Handle(ToApi(req));
     res.status = answer.Status;

@@ -233,6 +233,17 @@ TEST_F(ServerEndToEnd, ClientWithoutTheCertificateRefusesTheServer) {
   EXPECT_EQ(named->status, 200);
 }
 
+TEST_F(ServerEndToEnd, ABusyPortIsReportedNotIgnored) {
+  TempDir other;
+  FServerDef def;
+  def.DataDir = other.Sub("data");
+  def.Port = Server_->Port();
+  GameServer second(def);
+  EXPECT_FALSE(second.Start());
+  EXPECT_TRUE(Capture_.Has(engine::LogLevel::Error, "Cannot listen on 127.0.0.1:" + std::to_string(Server_->Port())));
+  EXPECT_EQ(Get("/")->status, 200);  // the first one still serves
+}
+
 // The program itself: flags, its two lines on stdout, SIGTERM.
 TEST(ServerProgram, StartsOnAFreePortAndStopsOnSigterm) {
   TempDir dir;
@@ -251,6 +262,16 @@ TEST(ServerProgram, StartsOnAFreePortAndStopsOnSigterm) {
     ::_exit(127);
   }
   ::close(out[1]);
+  // Whatever fails below, the child does not outlive the test.
+  struct Reaper {
+    pid_t Pid;
+    bool bReaped = false;
+    ~Reaper() {
+      if (bReaped) return;
+      ::kill(Pid, SIGKILL);
+      ::waitpid(Pid, nullptr, 0);
+    }
+  } reaper{pid};
   FILE* stream = ::fdopen(out[0], "r");
   char line[512];
   std::string certLine, listenLine;
@@ -289,6 +310,7 @@ TEST(ServerProgram, StartsOnAFreePortAndStopsOnSigterm) {
   ::kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  reaper.bReaped = true;
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::fclose(stream);
