@@ -1,35 +1,28 @@
 #include "engine/platform/Runner.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/loop/Loop.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {
-
-namespace {
-Renderer* gActiveRenderer = nullptr;
-}
-
-Renderer* ActiveRenderer() { return gActiveRenderer; }
-void SetActiveRenderer(Renderer* renderer) { gActiveRenderer = renderer; }
-
-double SteadyClock::Now() const {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 Runner::~Runner() {
   if (ActiveRenderer() == Renderer_) SetActiveRenderer(nullptr);
   if (&Input::Current() == &Input_) Input::Install(nullptr);
 }
 
+long Runner::Run() {
+  return Run([](float dt) { Loop::Step(dt); });
+}
+
 long Runner::Run(const FrameStep& step) {
   bStop_ = false;
   Input::Install(&Input_);
   SetActiveRenderer(Renderer_);
+  Loop::SetClock(Clock_);
   while (!bStop_ && (MaxFrames_ < 0 || Frames_ < MaxFrames_)) {
     Input_.BeginFrame();
     if (!GatherInput()) break;
@@ -44,15 +37,14 @@ long Runner::Run(const FrameStep& step) {
   return Frames_;
 }
 
-HeadlessRunner::HeadlessRunner(HeadlessDesc desc, Renderer* renderer, ManualClock* clock) : Desc_(desc) {
+HeadlessRunner::HeadlessRunner(HeadlessDesc desc, Renderer* renderer, std::shared_ptr<Clock> clock) : Desc_(desc) {
   if (!(Desc_.FixedDt > 0.0f)) Desc_.FixedDt = 1.0f / 60.0f;
   if (!renderer) {
     OwnedRenderer_ = std::make_unique<NullRenderer>(Desc_.Width, Desc_.Height);
     renderer = OwnedRenderer_.get();
   }
   Renderer_ = renderer;
-  Manual_ = clock ? clock : &OwnedClock_;
-  Clock_ = Manual_;
+  Clock_ = clock ? std::move(clock) : std::make_shared<ManualClock>();
   MaxFrames_ = Desc_.MaxFrames;
 }
 
@@ -75,13 +67,11 @@ bool HeadlessRunner::GatherInput() {
   return true;
 }
 
-float HeadlessRunner::FrameDt() {
-  Manual_->Advance(Desc_.FixedDt);
-  return Desc_.FixedDt;
-}
+// The frame loop advances the manual clock by the dt it is stepped with.
+float HeadlessRunner::FrameDt() { return Desc_.FixedDt; }
 
 WindowedRunner::WindowedRunner(WindowedDesc desc) : Desc_(std::move(desc)) {
-  Clock_ = &Steady_;
+  Clock_ = std::make_shared<SteadyClock>();
   MaxFrames_ = Desc_.MaxFrames;
   if (!(Desc_.MaxDt > 0.0f)) Desc_.MaxDt = 0.1f;
   // Until the window opens, frames go nowhere.
@@ -113,7 +103,7 @@ bool WindowedRunner::GatherInput() {
 }
 
 float WindowedRunner::FrameDt() {
-  const double now = Steady_.Now();
+  const double now = Clock_->Now();
   double dt = Last_ < 0.0 ? 1.0 / 60.0 : now - Last_;
   Last_ = now;
   dt = std::clamp(dt, 0.0, static_cast<double>(Desc_.MaxDt));

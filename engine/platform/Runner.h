@@ -10,9 +10,11 @@
 //      the frame is drawn and shown;
 //   4. the frame counter advances; at `MaxFrames` the run ends.
 //
-// Headless: a fixed dt, a manual clock advanced by dt each frame (the
-// clock can be injected), a null renderer unless another is given, and no
-// display. The same seed and the same script give the same run.
+// Both install their clock as the frame loop's clock and their input and
+// renderer as the current ones while they run.
+// Headless: a fixed dt, a manual clock that the frame loop advances by dt
+// each step (it can be injected), a null renderer unless another is given,
+// and no display. The same seed and the same script give the same run.
 // Windowed: an SDL window, dt from the real clock, clamped so that a long
 // pause (a dragged window, a breakpoint) does not become one huge step.
 #include <cstdint>
@@ -20,46 +22,22 @@
 #include <memory>
 #include <vector>
 
+#include "engine/loop/Clock.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
-// Seconds since an arbitrary start.
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual double Now() const = 0;
-};
-
-class SteadyClock : public Clock {
- public:
-  double Now() const override;
-};
-
-class ManualClock : public Clock {
- public:
-  double Now() const override { return Now_; }
-  void Advance(double seconds) { Now_ += seconds; }
-  void Set(double seconds) { Now_ = seconds; }
-
- private:
-  double Now_ = 0.0;
-};
-
 // What a frame asks of the game: advance by `dt` seconds.
 using FrameStep = std::function<void(float dt)>;
-
-// Installs a renderer as the one render hooks draw into, for its lifetime.
-// Reads null when none is installed.
-Renderer* ActiveRenderer();
-void SetActiveRenderer(Renderer* renderer);
 
 class Runner {
  public:
   virtual ~Runner();
   // Runs frames until stopped, quit or `MaxFrames`; gives the frames run.
+  // Each frame steps the engine's frame loop (Loop::Step), or `step` when given.
+  long Run();
   long Run(const FrameStep& step);
   void Stop() { bStop_ = true; }
   long Frames() const { return Frames_; }
@@ -80,7 +58,7 @@ class Runner {
 
   InputState Input_;
   Renderer* Renderer_ = nullptr;
-  const Clock* Clock_ = nullptr;
+  std::shared_ptr<Clock> Clock_;
   long MaxFrames_ = -1;
 
  private:
@@ -105,11 +83,11 @@ class HeadlessRunner : public Runner {
  public:
   // `renderer` and `clock` are optional; without them the runner owns a null
   // renderer and a manual clock.
-  explicit HeadlessRunner(HeadlessDesc desc = {}, Renderer* renderer = nullptr, ManualClock* clock = nullptr);
+  explicit HeadlessRunner(HeadlessDesc desc = {}, Renderer* renderer = nullptr,
+                          std::shared_ptr<Clock> clock = nullptr);
   ~HeadlessRunner() override;
   // Queues input for later frames (kept in frame order, stable).
   void Script(long frame, std::function<void(InputState&)> apply);
-  ManualClock& Manual() { return *Manual_; }
 
  protected:
   bool GatherInput() override;
@@ -118,8 +96,6 @@ class HeadlessRunner : public Runner {
  private:
   HeadlessDesc Desc_;
   std::unique_ptr<Renderer> OwnedRenderer_;
-  ManualClock OwnedClock_;
-  ManualClock* Manual_ = nullptr;
   std::vector<ScriptedInput> Script_;
   size_t NextScript_ = 0;
   long Frame_ = 0;
@@ -147,7 +123,6 @@ class WindowedRunner : public Runner {
   WindowedDesc Desc_;
   engine::Window Window_;
   std::unique_ptr<Renderer> OwnedRenderer_;
-  SteadyClock Steady_;
   double Last_ = -1.0;
 };
 

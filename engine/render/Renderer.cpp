@@ -6,6 +6,13 @@
 
 namespace engine {
 
+namespace {
+Renderer* gActiveRenderer = nullptr;
+}
+
+Renderer* ActiveRenderer() { return gActiveRenderer; }
+void SetActiveRenderer(Renderer* renderer) { gActiveRenderer = renderer; }
+
 void Renderer::BeginFrame(PixelColor clear) {
   Queue_.clear();
   ClearColor_ = clear;

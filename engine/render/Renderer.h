@@ -23,11 +23,19 @@ namespace engine {
 
 inline constexpr PixelColor PlaceholderColor{255, 0, 255, 255};
 
+class Renderer;
+// The renderer that render hooks draw into (installed by the runner);
+// null when none is.
+Renderer* ActiveRenderer();
+void SetActiveRenderer(Renderer* renderer);
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
 
   void BeginFrame(PixelColor clear = PixelColor{0, 0, 0, 255});
+  // Changes the frame's background until EndFrame (a camera sets its own).
+  void SetClearColor(PixelColor clear) { ClearColor_ = clear; }
   void Submit(DrawCommand command);
   void EndFrame();
 

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "app/ContentFolder.h"
 #include "app/Options.h"
 
 namespace game::app {
@@ -66,19 +62,6 @@ TEST(Options, HelpStopsParsing) {
     EXPECT_TRUE(p.Options.bHelp);
   }
   EXPECT_NE(std::string(UsageText()).find("--frames N"), std::string::npos);
-}
-
-TEST(ContentFolder, EnvironmentWinsWhenItNamesAFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / "app_content_test";
-  std::filesystem::create_directories(dir);
-  setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
-  EXPECT_EQ(FindContentFolder(), dir.string());
-  setenv("GAME_CONTENT_DIR", "/no/such/folder", 1);
-  const std::string fallback = FindContentFolder();
-  EXPECT_NE(fallback, "/no/such/folder");
-  EXPECT_TRUE(std::filesystem::is_directory(fallback)) << "the build's own content folder";
-  unsetenv("GAME_CONTENT_DIR");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

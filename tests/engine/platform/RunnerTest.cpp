@@ -4,21 +4,28 @@
 
 #include <cstdlib>
 
+#include "engine/loop/Loop.h"
+#include "engine/loop/Time.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/NullRenderer.h"
 
 namespace engine {
 namespace {
 
-TEST(HeadlessRunner, RunsFixedStepsAndAdvancesItsClock) {
-  ManualClock clock;
-  clock.Set(100.0);
-  HeadlessRunner runner({.FixedDt = 0.02f, .MaxFrames = 5}, nullptr, &clock);
+TEST(HeadlessRunner, StepsTheFrameLoopWithAFixedDtOnItsClock) {
+  ResetEngine();
+  auto clock = std::make_shared<ManualClock>();
+  clock->Advance(100.0);
+  HeadlessRunner runner({.FixedDt = 0.02f, .MaxFrames = 5}, nullptr, clock);
   std::vector<float> dts;
-  EXPECT_EQ(runner.Run([&](float dt) { dts.push_back(dt); }), 5);
+  const HookId hook = Loop::AddHook(Phase::Render, [&] { dts.push_back(Time::UnscaledDeltaTime()); });
+  EXPECT_EQ(runner.Run(), 5);
+  Loop::RemoveHook(hook);
   EXPECT_EQ(dts, std::vector<float>(5, 0.02f));
-  EXPECT_NEAR(clock.Now(), 100.1, 1e-6);
+  EXPECT_NEAR(clock->Now(), 100.1, 1e-6);
+  EXPECT_EQ(Time::FrameCount(), 5u);
   EXPECT_EQ(runner.Render().FrameCount(), 5u);
+  ResetEngine();
 }
 
 TEST(HeadlessRunner, StopsWhenToldOrOnQuit) {

@@ -1,0 +1,71 @@
+#include "app/Startup.h"
+
+#include <memory>
+
+#include "engine/core/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/loop/Loop.h"
+#include "engine/platform/Runner.h"
+#include "engine/render/RenderHook.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/store/DataFolder.h"
+#include "game/core/Constants.h"
+
+namespace game::app {
+
+namespace {
+// Offscreen size of a headless screenshot: the window's default size.
+constexpr int ShotWidth = 1280;
+constexpr int ShotHeight = 720;
+
+std::string SpriteFolder() {
+  const auto folders = engine::ContentLibrary("sprites").DefaultSearchPath();
+  return folders.empty() ? std::string() : folders.front().string();
+}
+}  // namespace
+
+int RunGame(const AppOptions& options) {
+  if (options.Seed) engine::Random::Global().Seed(*options.Seed);
+  Constants::DirectoryPath::SetPersistentDataPath(engine::ResolveDataFolder("arena", options.DataDir));
+
+  std::unique_ptr<engine::SdlRenderer> offscreen;
+  std::unique_ptr<engine::Runner> runner;
+  if (options.bHeadless) {
+    // Headless draws nowhere, unless a screenshot is wanted: then the same
+    // frames go to a memory surface, still without a display.
+    if (!options.Screenshot.empty()) {
+      offscreen = engine::SdlRenderer::CreateOffscreen(ShotWidth, ShotHeight);
+      if (!offscreen) return 1;
+    }
+    runner = std::make_unique<engine::HeadlessRunner>(
+        engine::HeadlessDesc{.FixedDt = 1.0f / 60.0f, .MaxFrames = options.Frames}, offscreen.get());
+  } else {
+    auto windowed = std::make_unique<engine::WindowedRunner>(
+        engine::WindowedDesc{.Window = {.Title = "Arena"}, .MaxFrames = options.Frames});
+    if (!windowed->Open()) return 1;
+    runner = std::move(windowed);
+  }
+
+  engine::InstallRenderHook();
+  runner->Render().SetSpriteFolder(SpriteFolder());
+  if (!engine::SceneManager::LoadScene(options.Scene)) {
+    engine::Log::Error("The first scene could not be loaded: " + options.Scene);
+    engine::ResetEngine();
+    return 1;
+  }
+  if (!options.Screenshot.empty()) {
+    runner->OnFrameStart = [&](long frame) {
+      if (frame == options.Frames - 1) runner->Render().RequestScreenshot(options.Screenshot);
+    };
+  }
+  runner->Run();
+  const bool bShotOk = options.Screenshot.empty() || runner->Render().LastScreenshotOk();
+  // Objects go while the renderer and the window still exist.
+  engine::ResetEngine();
+  engine::RemoveRenderHook();
+  return bShotOk ? 0 : 1;
+}
+
+}  // namespace game::app
