@@ -36,6 +36,17 @@ void ReleaseLibs() {
   IMG_Quit();
 }
 
+// Geometry buffers reused by every draw (drawing runs on the main thread
+// only), so a steady frame allocates nothing for its shapes.
+std::vector<SDL_Vertex>& VertexScratch() {
+  static std::vector<SDL_Vertex> v;
+  return v;
+}
+std::vector<int>& IndexScratch() {
+  static std::vector<int> i;
+  return i;
+}
+
 int PowerOfTwoAbove(float pixels) {
   int size = 32;
   while (size < pixels && size < 2048) size *= 2;
@@ -165,10 +176,11 @@ void SdlRenderer::Execute(const DrawCommand& c) {
 void SdlRenderer::DrawFan(const std::vector<float>& pts, PixelColor tint) {
   const int n = static_cast<int>(pts.size() / 2);
   if (n < 3) return;
-  std::vector<SDL_Vertex> verts(n);
+  auto& verts = VertexScratch();
+  verts.resize(n);
   for (int i = 0; i < n; ++i) verts[i] = SDL_Vertex{{pts[2 * i], pts[2 * i + 1]}, ToSdl(tint), {0, 0}};
-  std::vector<int> idx;
-  idx.reserve((n - 2) * 3);
+  auto& idx = IndexScratch();
+  idx.clear();
   for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
   SDL_RenderGeometry(Renderer_, nullptr, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
 }
@@ -177,13 +189,14 @@ void SdlRenderer::DrawFan(const std::vector<float>& pts, PixelColor tint) {
 void SdlRenderer::DrawRing(const std::vector<float>& outer, const std::vector<float>& inner, PixelColor tint) {
   const int n = static_cast<int>(outer.size() / 2);
   if (n < 3 || inner.size() != outer.size()) return;
-  std::vector<SDL_Vertex> verts(2 * n);
+  auto& verts = VertexScratch();
+  verts.resize(2 * n);
   for (int i = 0; i < n; ++i) {
     verts[2 * i] = SDL_Vertex{{outer[2 * i], outer[2 * i + 1]}, ToSdl(tint), {0, 0}};
     verts[2 * i + 1] = SDL_Vertex{{inner[2 * i], inner[2 * i + 1]}, ToSdl(tint), {0, 0}};
   }
-  std::vector<int> idx;
-  idx.reserve(n * 6);
+  auto& idx = IndexScratch();
+  idx.clear();
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
     idx.insert(idx.end(), {2 * i, 2 * j, 2 * i + 1, 2 * i + 1, 2 * j, 2 * j + 1});
@@ -253,14 +266,15 @@ void SdlRenderer::DrawLine(const DrawCommand& c, const Placement& p) {
 void SdlRenderer::DrawPolygon(const DrawCommand& c, const Placement& p) {
   const int n = static_cast<int>(c.Vertices.size());
   if (n < 3) return;
-  std::vector<SDL_Vertex> verts(n);
+  auto& verts = VertexScratch();
+  verts.resize(n);
   for (int i = 0; i < n; ++i) {
     float sx, sy;
     p.Map(c.Vertices[i].X, c.Vertices[i].Y, sx, sy);
     verts[i] = SDL_Vertex{{sx, sy}, ToSdl(Multiply(c.Vertices[i].Tint, c.Tint)), {0, 0}};
   }
-  std::vector<int> idx;
-  idx.reserve((n - 2) * 3);
+  auto& idx = IndexScratch();
+  idx.clear();
   for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
   SDL_RenderGeometry(Renderer_, nullptr, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
 }
