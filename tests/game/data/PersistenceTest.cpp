@@ -228,12 +228,17 @@ TEST_F(PersistenceTest, CryptoKeyIsPerDevice) {
   EXPECT_EQ(P->CryptoKey(), key);
   EXPECT_EQ(P->SuperboxProgress(), 5);
 
-  // A cleared identifier: a new one is made and old ciphered values read as defaults.
+  // A cleared identifier: a new one is made and an old profile no longer reads.
+  // (A one-digit number can decipher into another digit under a new key, so
+  // the profile is what shows it.)
+  User u;
+  u.Name = "Warrior";
+  P->SetSavedUser(&u);
   Store->DeleteKey(Keys::UserEKey);
   engine::LogCapture log;
   EXPECT_NE(P->CryptoKey(), key);
-  EXPECT_EQ(P->SuperboxProgress(), 0);
-  EXPECT_GE(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_EQ(P->SavedUser(), nullptr);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
 }
 
 TEST_F(PersistenceTest, UnreadableValuesFallBackToDefaults) {
@@ -281,6 +286,14 @@ TEST_F(PersistenceTest, MalformedJsonUnderOwnKeysReadsAsAbsent) {
   // A visit over a broken record starts a new one.
   P->AddVisitedTime(D(2026, 12, 26, 5, 0));
   EXPECT_EQ(P->GetMostVisitedTime(), 5);
+  // A record shorter than a day still takes a late hour (it is padded, not overrun).
+  Store->SetString(Keys::VisitedTime, R"({"visitedTimes":[9]})");
+  Clock = Clock.AddHours(1);
+  P->AddVisitedTime(D(2026, 12, 26, 23, 0));
+  const auto j = nlohmann::json::parse(Store->GetString(Keys::VisitedTime));
+  ASSERT_EQ(j["visitedTimes"].size(), 24u);
+  EXPECT_EQ(j["visitedTimes"][0], 9);
+  EXPECT_EQ(j["visitedTimes"][23], 1);
 }
 
 TEST_F(PersistenceTest, JsonValuesRoundTrip) {
