@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace engine::jsondetail {
 
@@ -126,6 +127,13 @@ double ReadDouble(const JsonValue& j, bool bLenient) {
     Fail("the text \"" + s + "\" is not a number");
   }
   Fail("expected a number, found " + Describe(j));
+}
+
+float ReadFloat(const JsonValue& j, bool bLenient) {
+  double d = ReadDouble(j, bLenient);
+  if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    Fail(Describe(j) + " is out of range");
+  return static_cast<float>(d);
 }
 
 std::string ReadString(const JsonValue& j, bool bLenient) {

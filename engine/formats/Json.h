@@ -31,6 +31,9 @@
 // through `error`, the reason. FromJson of the text null gives no value and an
 // empty `error`.
 //
+// The engine's JSON writes an absent record as a default one down to ten
+// levels, then as null, so a record that can hold itself still ends.
+//
 // Writing is compact; floats use the shortest text that reads back as the
 // same float (0.1f is written 0.1); invalid UTF-8 in a text is replaced, not
 // fatal.
@@ -88,6 +91,8 @@ std::string Dump(const JsonValue& j, bool bIndented);
 std::int64_t ReadSigned(const JsonValue& j, std::int64_t lo, std::int64_t hi, bool bLenient);
 std::uint64_t ReadUnsigned(const JsonValue& j, std::uint64_t hi, bool bLenient);
 double ReadDouble(const JsonValue& j, bool bLenient);
+// A number beyond the float range is refused rather than made infinite.
+float ReadFloat(const JsonValue& j, bool bLenient);
 std::string ReadString(const JsonValue& j, bool bLenient);
 bool ReadBool(const JsonValue& j);
 DateTime ReadDate(const JsonValue& j);
@@ -120,30 +125,36 @@ std::string KeyText(const K& k) {
 }
 
 template <JsonBinding B, class T>
-void Write(const T& v, JsonValue& out);
+void Write(const T& v, JsonValue& out, int depth = 0);
+
+// The engine's JSON writes an absent record as a default one, but only this
+// deep: a record that can hold itself would otherwise never end. Deeper, an
+// absent record is written as null (which reads back as absent).
+inline constexpr int kMaxDefaultDepth = 10;
 
 template <JsonBinding B>
 struct WriteArchive {
   JsonValue& Obj;
+  int Depth;
   template <class V>
   void Field(std::string_view name, V& v) {
-    if constexpr (Serialised<B, V>()) Write<B>(v, Obj[std::string(name)]);
+    if constexpr (Serialised<B, V>()) Write<B>(v, Obj[std::string(name)], Depth + 1);
   }
   template <class V>
   void Property(std::string_view name, V& v) {
-    if constexpr (B == JsonBinding::Full) Write<B>(v, Obj[std::string(name)]);
+    if constexpr (B == JsonBinding::Full) Write<B>(v, Obj[std::string(name)], Depth + 1);
   }
   template <class G>
   void ReadOnly(std::string_view name, G&& getter) {
     if constexpr (B == JsonBinding::Full) {
       const auto value = getter();
-      Write<B>(value, Obj[std::string(name)]);
+      Write<B>(value, Obj[std::string(name)], Depth + 1);
     }
   }
 };
 
 template <JsonBinding B, class T>
-void Write(const T& v, JsonValue& out) {
+void Write(const T& v, JsonValue& out, int depth) {
   if constexpr (std::is_same_v<T, bool>) out = v;
   else if constexpr (std::is_same_v<T, float>) out = FloatAsDouble(v);
   else if constexpr (std::is_floating_point_v<T>) out = static_cast<double>(v);
@@ -153,25 +164,23 @@ void Write(const T& v, JsonValue& out) {
   else if constexpr (std::is_same_v<T, std::string>) out = v;
   else if constexpr (std::is_same_v<T, DateTime>) out = v.FormatIso8601();
   else if constexpr (kIsOptional<T> || kIsShared<T>) {
-    if (v) Write<B>(*v, out);
+    if (v) Write<B>(*v, out, depth + 1);
     else if constexpr (B == JsonBinding::Full) out = nullptr;
-    else {
-      // The engine's JSON has no null: an absent record is its default.
-      Write<B>(HeldOf<T>{}, out);
-    }
+    else if (depth >= kMaxDefaultDepth) out = nullptr;
+    else Write<B>(HeldOf<T>{}, out, depth + 1);  // the engine's JSON has no null
   } else if constexpr (kIsVector<T>) {
     out = JsonValue::array();
     for (const auto& item : v) {
       JsonValue j;
-      Write<B>(static_cast<const typename T::value_type&>(item), j);
+      Write<B>(static_cast<const typename T::value_type&>(item), j, depth + 1);
       out.push_back(std::move(j));
     }
   } else if constexpr (kIsMap<T>) {
     out = JsonValue::object();
-    for (const auto& [k, item] : v) Write<B>(item, out[KeyText(k)]);
+    for (const auto& [k, item] : v) Write<B>(item, out[KeyText(k)], depth + 1);
   } else if constexpr (Record<T>) {
     out = JsonValue::object();
-    WriteArchive<B> a{out};
+    WriteArchive<B> a{out, depth};
     const_cast<T&>(v).Reflect(a);  // Reflect only reads through this archive
   } else {
     static_assert(sizeof(T) == 0, "type has no JSON shape");
@@ -253,6 +262,8 @@ void Read(const JsonValue& j, T& out, int depth) {
     out = T{};
   } else if constexpr (std::is_same_v<T, bool>) {
     out = ReadBool(j);
+  } else if constexpr (std::is_same_v<T, float>) {
+    out = ReadFloat(j, bLenient);
   } else if constexpr (std::is_floating_point_v<T>) {
     out = static_cast<T>(ReadDouble(j, bLenient));
   } else if constexpr (std::is_enum_v<T>) {

@@ -183,4 +183,33 @@ TEST(Json, PopulateKeepsWhatTheTextLacksAndTopLevelShapes) {
   EXPECT_EQ(Json::ToJson(std::vector<std::string>{"a", "\xff"}), "[\"a\",\"\xEF\xBF\xBD\"]");
 }
 
+// A record that can hold itself.
+struct Chain {
+  static constexpr std::string_view TypeName = "T.Chain";
+  static constexpr std::string_view LibraryName = "T";
+  std::int32_t N = 0;
+  std::shared_ptr<Chain> Next;
+  template <class Ar>
+  void Reflect(Ar& a) {
+    a.Field("N", N);
+    a.Field("Next", Next);
+  }
+};
+
+TEST(Json, FieldOnlyDefaultsOfAbsentRecordsEndAndFloatRange) {
+  // Absent records become defaults a few levels deep, then null; the text
+  // reads back and writes the same again.
+  const std::string once = JsonUtility::ToJson(Chain());
+  EXPECT_TRUE(once.starts_with(R"({"N":0,"Next":{"N":0,"Next":{)"));
+  EXPECT_NE(once.find("null"), std::string::npos);
+  auto back = JsonUtility::FromJson<Chain>(once);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(JsonUtility::ToJson(*back), once);
+  EXPECT_EQ(Json::ToJson(Chain()), R"({"N":0,"Next":null})");
+
+  std::string error;
+  EXPECT_FALSE(Json::FromJson<Sample>(R"({"Ratio":1e39})", &error));
+  EXPECT_NE(error.find("out of range"), std::string::npos);
+}
+
 }  // namespace

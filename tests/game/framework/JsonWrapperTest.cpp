@@ -2,25 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/framework/ConfigMeta.h"
 #include "game/framework/GeneralTypes.h"
 
 namespace game {
 namespace {
 
-struct ConfigMetaLike {
-  static constexpr std::string_view TypeName = "T.ConfigMeta";
-  static constexpr std::string_view LibraryName = "T";
-  std::string name;
-  std::string md5;
-  template <class A>
-  void Reflect(A& a) {
-    a.Field("name", name);
-    a.Field("md5", md5);
-  }
-};
-
 TEST(JsonWrapper, ReadsBareArrays) {
-  auto list = JsonWrapper::FromJson<ConfigMetaLike>(R"([{"name":"Heroes","md5":"AB"},{"name":"Guns"}])");
+  auto list = JsonWrapper::FromJson<ConfigMeta>(R"([{"name":"Heroes","md5":"AB"},{"name":"Guns"}])");
   ASSERT_TRUE(list);
   ASSERT_EQ(list->size(), 2u);
   EXPECT_EQ((*list)[0].md5, "AB");
