@@ -51,8 +51,8 @@ struct DrawCommand {
   std::string Name;
   float FontSize = 0.0f;  // Text: line height, same units as the position
   TextAlign Align = TextAlign::Left;
-  // Polygon: a convex outline (drawn as a fan from the first vertex) with a
-  // colour per vertex, multiplied by `Tint`.
+  // Polygon: a simple outline, convex or not, either winding, with a colour
+  // per vertex, multiplied by `Tint`.
   std::vector<DrawVertex> Vertices;
   // Set by the renderer when a sprite's file is missing: it is drawn as the
   // magenta placeholder.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/Triangulate.h"
 
 namespace engine {
 
@@ -275,7 +276,7 @@ void SdlRenderer::DrawPolygon(const DrawCommand& c, const Placement& p) {
   }
   auto& idx = IndexScratch();
   idx.clear();
-  for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
+  if (!Triangulate(c.Vertices, idx)) return;
   SDL_RenderGeometry(Renderer_, nullptr, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a filled or outlined shape centred on its object: a rectangle of
 // `Size`, a circle (ellipse for unequal sizes is not supported: the circle
-// takes `Size.x` as its diameter) or a convex polygon through `Points`
+// takes `Size.x` as its diameter) or a polygon (convex or not) through `Points`
 // (object-local, scaled with the object) with an optional colour per point
 // for gradients (`PointColors`; missing ones use `Color`).
 #include <optional>

@@ -103,6 +103,23 @@ TEST_F(Offscreen, PolygonBlendsVertexColours) {
   EXPECT_GT(right.B, 240);
 }
 
+TEST_F(Offscreen, ConcavePolygonLeavesItsNotchEmpty) {
+  // An L in screen pixels: the notch (top right) must stay background,
+  // which a fan from the first point would have filled.
+  R->BeginFrame(Black);
+  // Listed from the arm's end, so a fan from the first point would cross the notch.
+  DrawCommand l = Draw::Polygon(0, 0, {{90, 30, White}, {30, 30, White}, {30, 90, White}, {10, 90, White},
+                                       {10, 10, White}, {90, 10, White}});
+  l.bScreenSpace = true;
+  l.Tint = Green;
+  R->Submit(l);
+  R->EndFrame();
+  Expect(20, 80, Green);
+  Expect(80, 20, Green);
+  Expect(45, 45, Black);
+  Expect(60, 60, Black);
+}
+
 TEST_F(Offscreen, SvgSpriteIsTintedAndMissingOneIsMagenta) {
   std::ofstream(Dir / "square.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
                                        "<rect width='16' height='16' fill='#ffffff'/></svg>";
