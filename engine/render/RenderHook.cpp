@@ -18,8 +18,10 @@ void SubmitScene() {
     cam->Apply(r->Camera());
     r->SetClearColor(ToPixelColor(cam->Background));
   }
-  // A component may disable another while submitting; walk a copy.
-  const std::vector<RenderComponent*> list = RenderComponent::Enabled();
+  // A component may disable another while submitting; walk a copy (kept
+  // between frames, so a steady frame does not allocate it).
+  static std::vector<RenderComponent*> list;
+  list.assign(RenderComponent::Enabled().begin(), RenderComponent::Enabled().end());
   for (const RenderComponent* c : list)
     if (c->IsActiveAndEnabled()) c->Submit(*r);
 }
