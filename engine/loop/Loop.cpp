@@ -131,7 +131,9 @@ void Loop::SetClock(std::shared_ptr<Clock> clock) {
   auto& s = State();
   s.ClockSource = clock ? std::move(clock) : std::make_shared<SteadyClock>();
   s.bHasLastClock = false;
-  detail::MutableTime().bStartRealtimeSet = false;
+  auto& t = detail::MutableTime();
+  t.StartRealtime = s.ClockSource->Now();
+  t.bStartRealtimeSet = true;
 }
 
 Clock& Loop::GetClock() { return *State().ClockSource; }
@@ -144,6 +146,8 @@ void Loop::ResetTime() {
   auto& t = detail::MutableTime();
   t = detail::TimeState{};
   auto& s = State();
+  t.StartRealtime = s.ClockSource->Now();
+  t.bStartRealtimeSet = true;
   s.FixedDebt = 0.0;
   s.bHasLastClock = false;
 }

@@ -1,0 +1,112 @@
+#include "EngineFixture.h"
+#include "engine/events/Event.h"
+
+using namespace engine;
+
+namespace {
+struct Listener {
+  std::vector<int>* Out;
+  int Id;
+  void On(int v) { Out->push_back(Id * 100 + v); }
+};
+
+class Watcher : public Component {
+ public:
+  int Seen = 0;
+  void OnValue(int) { ++Seen; }
+};
+
+std::vector<int>* GFreeOut = nullptr;
+void FreeHandler(int v) { GFreeOut->push_back(-v); }
+}  // namespace
+
+using EventTest = EngineTest;
+
+TEST_F(EventTest, OrderAndRemovalByIdentity) {
+  Event<void(int)> e;
+  std::vector<int> out;
+  GFreeOut = &out;
+  Listener a{&out, 1}, b{&out, 2};
+  e.Add(&a, &Listener::On);
+  Connection c = e.Add([&](int v) { out.push_back(v); });
+  e.Add(&FreeHandler);
+  e.Add(&b, &Listener::On);
+  e.Invoke(5);
+  EXPECT_EQ(out, (std::vector<int>{105, 5, -5, 205}));
+  out.clear();
+  e.Remove(&a, &Listener::On);
+  e.Remove(&FreeHandler);
+  c.Disconnect();
+  e.Remove(&a, &Listener::On);  // twice is harmless
+  e(7);
+  EXPECT_EQ(out, (std::vector<int>{207}));
+  EXPECT_EQ(e.Count(), 1);
+}
+
+TEST_F(EventTest, ChangesDuringInvoke) {
+  Event<void(int)> e;
+  std::vector<std::string> out;
+  Connection self;
+  self = e.Add([&](int) {
+    out.push_back("self");
+    self.Disconnect();  // removes itself while invoked
+  });
+  Connection later;
+  e.Add([&](int) {
+    out.push_back("adder");
+    if (!later.Connected()) later = e.Add([&](int) { out.push_back("late"); });
+  });
+  Connection victim;
+  e.Add([&](int) {
+    out.push_back("remover");
+    victim.Disconnect();  // removes one that has not run yet
+  });
+  victim = e.Add([&](int) { out.push_back("victim"); });
+  e.Invoke(1);
+  EXPECT_EQ(out, (std::vector<std::string>{"self", "adder", "remover"}));
+  out.clear();
+  e.Invoke(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"adder", "remover", "late"}));
+}
+
+TEST_F(EventTest, EventDestroyedBySubscriber) {
+  auto e = std::make_unique<Event<void()>>();
+  int after = 0;
+  e->Add([&] { e.reset(); });
+  e->Add([&] { ++after; });
+  e->Invoke();
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(e, nullptr);
+}
+
+TEST_F(EventTest, OwnedSubscriptionsEndWithOwner) {
+  Event<void(int)> e;
+  GameObject* go = GameObject::Create("W");
+  auto* w = go->AddComponent<Watcher>();
+  int lambdaCalls = 0;
+  e.Add(w, &Watcher::OnValue);
+  w->Listen(e, [&lambdaCalls](int) { ++lambdaCalls; });
+  e.Invoke(1);
+  EXPECT_EQ(w->Seen, 1);
+  EXPECT_EQ(lambdaCalls, 1);
+  Destroy(go);
+  EXPECT_EQ(e.Count(), 0);  // removed at once
+  e.Invoke(2);
+  EXPECT_EQ(lambdaCalls, 1);
+  Frames(1);
+  e.Invoke(3);
+  EXPECT_EQ(lambdaCalls, 1);
+}
+
+TEST_F(EventTest, ScopedConnectionAndSink) {
+  Event<void(int, float)> e;
+  float sum = 0;
+  {
+    Sink<void(int, float)> sink = e.GetSink();
+    ScopedConnection sc = sink.Add([&](int a, float b) { sum += static_cast<float>(a) + b; });
+    e.Invoke(1, 0.5f);
+  }
+  e.Invoke(1, 0.5f);
+  EXPECT_FLOAT_EQ(sum, 1.5f);
+  EXPECT_TRUE(e.Empty());
+}

@@ -1,0 +1,158 @@
+#include <functional>
+
+#include "EngineFixture.h"
+#include "engine/core/Handle.h"
+
+using namespace engine;
+using Journal = std::vector<std::string>;
+
+namespace {
+Recorder* AddRecorder(GameObject* go, std::string tag) {
+  auto* r = go->AddComponent<Recorder>();
+  // OnCreate/OnEnable have already run under the default tag; rename them.
+  for (auto& line : Recorder::Journal)
+    if (line.rfind("R.", 0) == 0) line = tag + line.substr(1);
+  r->Tag = std::move(tag);
+  return r;
+}
+
+// Runs a callback from inside Update.
+class Hooked : public Component {
+ public:
+  std::function<void()> OnUpdate;
+
+ protected:
+  void Update() override {
+    if (OnUpdate) OnUpdate();
+  }
+};
+}  // namespace
+
+class LifecycleTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Recorder::Journal.clear();
+  }
+};
+
+TEST_F(LifecycleTest, RunsCallbacksInDocumentedOrder) {
+  GameObject* go = GameObject::Create("A");
+  AddRecorder(go, "A");
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.OnCreate", "A.OnEnable"}));
+  Recorder::Journal.clear();
+
+  Loop::Step(0.02f);  // exactly one fixed step
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+  Recorder::Journal.clear();
+
+  Loop::Step(0.01f);  // no fixed step owed yet
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.Update", "A.LateUpdate"}));
+  Recorder::Journal.clear();
+
+  go->SetActive(false);
+  go->SetActive(true);
+  Destroy(go);
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.OnDisable", "A.OnEnable"}));  // destroy waits for the frame end
+  Loop::Step(0.02f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.OnDisable", "A.OnEnable", "A.OnDisable", "A.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectCreatesButDoesNotEnableOrStart) {
+  GameObject* go = GameObject::Create("A");
+  go->SetActive(false);
+  Recorder* r = AddRecorder(go, "A");
+  Frames(2);
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.OnCreate"}));
+  Recorder::Journal.clear();
+  go->SetActive(true);
+  Loop::Step(0.01f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"}));
+  Recorder::Journal.clear();
+  r->SetEnabled(false);
+  Loop::Step(0.01f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, ParentDeactivationDisablesChildren) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("C");
+  child->GetTransform().SetParent(&parent->GetTransform());
+  AddRecorder(child, "C");
+  Recorder::Journal.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(child->ActiveSelf());
+  EXPECT_EQ(Recorder::Journal, (Journal{"C.OnDisable"}));
+  // Moving the child out from under the inactive parent enables it again.
+  child->GetTransform().SetParent(nullptr);
+  EXPECT_EQ(Recorder::Journal, (Journal{"C.OnDisable", "C.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ObjectsMadeAndDestroyedDuringCallbacks) {
+  GameObject* host = GameObject::Create("Host");
+  auto* hook = host->AddComponent<Hooked>();
+  GameObject* victim = GameObject::Create("Victim");
+  AddRecorder(victim, "V");
+  Handle<GameObject> spawned;
+  int calls = 0;
+  hook->OnUpdate = [&] {
+    if (calls++ > 0) return;
+    // Made during Update: created and enabled at once, but neither updated
+    // nor started until the next frame.
+    GameObject* s = GameObject::Create("Spawned");
+    AddRecorder(s, "S");
+    spawned = s;
+    // Destroyed during Update, after the host in creation order: no more
+    // callbacks but OnDisable/OnDestroy at the frame end.
+    Destroy(victim);
+  };
+  Loop::Step(0.01f);  // frame 1: victim starts in the same pass the host runs
+  Recorder::Journal.erase(Recorder::Journal.begin(), Recorder::Journal.begin() + 2);  // V.OnCreate, V.OnEnable
+  EXPECT_EQ(Recorder::Journal, (Journal{"V.Start", "S.OnCreate", "S.OnEnable", "V.OnDisable", "V.OnDestroy"}));
+  Recorder::Journal.clear();
+  Loop::Step(0.01f);  // the fixed step owed now comes first
+  EXPECT_EQ(Recorder::Journal, (Journal{"S.Start", "S.FixedUpdate", "S.Update", "S.LateUpdate"}));
+  EXPECT_TRUE(spawned);
+}
+
+TEST_F(LifecycleTest, DestroyInsideOwnCallbackIsSafe) {
+  GameObject* go = GameObject::Create("A");
+  auto* hook = go->AddComponent<Hooked>();
+  AddRecorder(go, "A");
+  hook->OnUpdate = [go] {
+    Destroy(go);
+    Destroy(go);  // twice is harmless
+  };
+  Recorder::Journal.clear();
+  Loop::Step(0.01f);
+  // The recorder comes after the hook in creation order: it is skipped once
+  // its object is destroyed.
+  EXPECT_EQ(Recorder::Journal, (Journal{"A.Start", "A.OnDisable", "A.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyImmediateRunsCallbacksAtOnce) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("C");
+  child->GetTransform().SetParent(&parent->GetTransform());
+  AddRecorder(parent, "P");
+  AddRecorder(child, "C");
+  Recorder::Journal.clear();
+  Handle<GameObject> h(child);
+  DestroyImmediate(parent);
+  EXPECT_EQ(Recorder::Journal, (Journal{"P.OnDisable", "P.OnDestroy", "C.OnDisable", "C.OnDestroy"}));
+  EXPECT_FALSE(h);
+  EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
+  GameObject* go = GameObject::Create("A");
+  Recorder* r = AddRecorder(go, "A");
+  Handle<Recorder> h(r);
+  Destroy(r);
+  EXPECT_FALSE(h);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);  // queries skip it at once
+  Loop::Step(0.01f);
+  EXPECT_TRUE(go->Components().empty());
+  EXPECT_TRUE(go->IsAlive());
+}

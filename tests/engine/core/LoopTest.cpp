@@ -1,0 +1,77 @@
+#include "EngineFixture.h"
+#include "engine/loop/Time.h"
+
+using namespace engine;
+
+namespace {
+class PhaseProbe : public Component {
+ public:
+  std::vector<std::string>* Out = nullptr;
+
+ protected:
+  void FixedUpdate() override { Out->push_back("FixedUpdate"); }
+  void Update() override { Out->push_back("Update"); }
+  void LateUpdate() override { Out->push_back("LateUpdate"); }
+};
+}  // namespace
+
+using LoopTest = EngineTest;
+
+TEST_F(LoopTest, PhasesRunInFrameOrder) {
+  std::vector<std::string> out;
+  auto* p = GameObject::Create("P")->AddComponent<PhaseProbe>();
+  p->Out = &out;
+  for (auto [phase, name] : {std::pair{Phase::EndOfFrame, "EndOfFrame"}, {Phase::Render, "Render"},
+                             {Phase::PostUpdate, "PostUpdate"}, {Phase::PreUpdate, "PreUpdate"},
+                             {Phase::Physics, "Physics"}, {Phase::Input, "Input"}})
+    Loop::AddHook(phase, [&out, n = std::string(name)] { out.push_back(n); });
+  Loop::Step(0.04f);  // two fixed steps
+  EXPECT_EQ(out, (std::vector<std::string>{"Input", "FixedUpdate", "Physics", "FixedUpdate", "Physics",
+                                           "PreUpdate", "Update", "PostUpdate", "LateUpdate", "Render",
+                                           "EndOfFrame"}));
+}
+
+TEST_F(LoopTest, HooksOrderAndRemoval) {
+  std::vector<int> out;
+  HookId second = Loop::AddHook(Phase::PreUpdate, [&] { out.push_back(2); }, 5);
+  HookId first = Loop::AddHook(Phase::PreUpdate, [&] { out.push_back(1); }, -5);
+  HookId remover = 0;
+  remover = Loop::AddHook(Phase::PreUpdate, [&] {
+    out.push_back(0);
+    Loop::RemoveHook(second);  // removed ones are not called again
+  }, 0);
+  Loop::Step(0.01f);
+  EXPECT_EQ(out, (std::vector<int>{1, 0}));
+  Loop::RemoveHook(first);
+  Loop::RemoveHook(remover);
+  out.clear();
+  Loop::Step(0.01f);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST_F(LoopTest, TimeFollowsStepsAndScale) {
+  auto clock = std::make_shared<ManualClock>();
+  Loop::SetClock(clock);
+  Loop::Step(0.1f);
+  Time::SetTimeScale(2.0f);
+  Loop::Step(0.1f);
+  EXPECT_EQ(Time::FrameCount(), 2u);
+  EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.1f);
+  EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.2f);
+  EXPECT_NEAR(Time::GameTime(), 0.3, 1e-6);
+  EXPECT_NEAR(Time::UnscaledTime(), 0.2, 1e-6);
+  EXPECT_NEAR(Time::RealtimeSinceStartup(), 0.2, 1e-6);  // the manual clock moved with the steps
+  EXPECT_NEAR(Time::TimeSinceLevelLoad(), 0.3, 1e-6);
+  Loop::NotifyLevelLoaded();
+  EXPECT_NEAR(Time::TimeSinceLevelLoad(), 0.0, 1e-9);
+  clock->Advance(0.05);
+  Loop::Step();  // reads the clock: 0.05 s
+  EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.0f);  // first clock read has no previous one
+  clock->Advance(0.05);
+  Loop::Step();
+  EXPECT_NEAR(Time::UnscaledDeltaTime(), 0.05f, 1e-6f);
+  LogCapture log;
+  Time::SetTimeScale(-1.0f);
+  EXPECT_FLOAT_EQ(Time::TimeScale(), 2.0f);
+  Time::SetTimeScale(1.0f);
+}

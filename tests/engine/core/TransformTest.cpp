@@ -1,0 +1,92 @@
+#include "EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+void ExpectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+}  // namespace
+
+using TransformTest = EngineTest;
+
+TEST_F(TransformTest, WorldValuesComposeDownTheTree) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("C");
+  Transform& p = parent->GetTransform();
+  Transform& c = child->GetTransform();
+  p.SetLocalPosition({10, 0, 1});
+  p.SetLocalRotation(90);
+  p.SetLocalScale({2, 2});
+  c.SetParent(&p, false);
+  c.SetLocalPosition({1, 0, 0.5f});
+  c.SetLocalRotation(45);
+  ExpectNear(c.Position(), {10, 2, 1.5f});  // +x of a parent turned 90 degrees is +y
+  EXPECT_FLOAT_EQ(c.Rotation(), 135);
+  EXPECT_EQ(c.LossyScale(), (Vec2{2, 2}));
+  ExpectNear(c.InverseTransformPoint(c.TransformPoint({3, -4, 2})), {3, -4, 2});
+
+  c.SetPosition({10, 0, 0});
+  ExpectNear(c.LocalPosition(), {0, 0, -1});
+  c.SetRotation(0);
+  EXPECT_FLOAT_EQ(c.LocalRotation(), -90);
+}
+
+TEST_F(TransformTest, ReparentKeepsWorldOrLocal) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  GameObject* x = GameObject::Create("X");
+  a->GetTransform().SetLocalPosition({5, 5, 0});
+  a->GetTransform().SetLocalRotation(30);
+  x->GetTransform().SetLocalPosition({1, 2, 0});
+
+  x->GetTransform().SetParent(&a->GetTransform(), true);
+  ExpectNear(x->GetTransform().Position(), {1, 2, 0});
+  EXPECT_NEAR(x->GetTransform().Rotation(), 0, 1e-4f);
+
+  x->GetTransform().SetParent(&b->GetTransform(), false);
+  ExpectNear(x->GetTransform().Position(), x->GetTransform().LocalPosition());
+  EXPECT_EQ(x->GetTransform().Parent(), &b->GetTransform());
+  EXPECT_EQ(a->GetTransform().ChildCount(), 0);
+}
+
+TEST_F(TransformTest, RefusesCycles) {
+  LogCapture log;
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  b->GetTransform().SetParent(&a->GetTransform());
+  EXPECT_FALSE(a->GetTransform().SetParent(&b->GetTransform()));
+  EXPECT_FALSE(a->GetTransform().SetParent(&a->GetTransform()));
+  EXPECT_EQ(log.Count(LogLevel::Error, "Cannot parent an object to itself or to one of its children"), 2);
+  EXPECT_EQ(a->GetTransform().Parent(), nullptr);
+}
+
+TEST_F(TransformTest, SiblingOrder) {
+  GameObject* p = GameObject::Create("P");
+  std::vector<GameObject*> kids;
+  for (const char* n : {"0", "1", "2"}) {
+    kids.push_back(GameObject::Create(n));
+    kids.back()->GetTransform().SetParent(&p->GetTransform());
+  }
+  auto names = [&] {
+    std::string s;
+    for (Transform* t : p->GetTransform().Children()) s += t->GetGameObject().Name();
+    return s;
+  };
+  kids[2]->GetTransform().SetAsFirstSibling();
+  EXPECT_EQ(names(), "201");
+  kids[2]->GetTransform().SetAsLastSibling();
+  EXPECT_EQ(names(), "012");
+  kids[0]->GetTransform().SetSiblingIndex(1);
+  EXPECT_EQ(names(), "102");
+  EXPECT_EQ(kids[2]->GetTransform().SiblingIndex(), 2);
+  EXPECT_EQ(p->GetTransform().Find("0"), &kids[0]->GetTransform());
+
+  // Roots are ordered within their scene.
+  GameObject* q = GameObject::Create("Q");
+  EXPECT_EQ(q->GetTransform().SiblingIndex(), 1);
+  q->GetTransform().SetAsFirstSibling();
+  EXPECT_EQ(World::Get().ActiveScene().RootObjects().front(), q);
+}
