@@ -22,6 +22,8 @@ const char* UsageText() {
          "  --seed N           seed of the random source (same seed, same match)\n"
          "  --data-dir DIR     where the game keeps its state (default: the XDG data folder)\n"
          "  --screenshot FILE  save the last frame as PNG (needs --frames; headless draws offscreen)\n"
+         "  --server KIND      game server: local (the stand-in whose data folder is DATA-DIR/server),\n"
+         "                     development or release\n"
          "  --help             list the options\n";
 }
 
@@ -84,6 +86,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!value(o.DataDir)) return result;
     } else if (name == "--screenshot") {
       if (!value(o.Screenshot)) return result;
+    } else if (name == "--server") {
+      if (!value(o.Server)) return result;
+      if (o.Server != "local" && o.Server != "development" && o.Server != "release") {
+        result.Error = "Invalid value for --server: " + o.Server;
+        return result;
+      }
     } else {
       result.Error = "Unknown option: " + args[i];
       return result;

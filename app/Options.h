@@ -19,6 +19,7 @@ struct AppOptions {
   std::optional<uint64_t> Seed;
   std::string DataDir;        // empty: the XDG data folder
   std::string Screenshot;     // PNG of the last frame; needs --frames
+  std::string Server;         // --server: "local", "development" or "release"; empty: as the scene sets it
   bool bHelp = false;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/DataFolder.h"
 #include "game/core/Constants.h"
+#include "game/services/ServerManager.h"
 
 namespace game::app {
 
@@ -55,6 +56,9 @@ int RunGame(const AppOptions& options) {
     engine::ResetEngine();
     return 1;
   }
+  // The server choice goes to the root's ServerManager once the first
+  // scene has made it; a bad choice is logged and the game plays offline.
+  if (!options.Server.empty()) game::SetUpGameServer(options.Server, {});
   if (!options.Screenshot.empty()) {
     runner->OnFrameStart = [&](long frame) {
       if (frame == options.Frames - 1) runner->Render().RequestScreenshot(options.Screenshot);
