@@ -87,6 +87,11 @@ WindowedRunner::~WindowedRunner() {
 }
 
 bool WindowedRunner::Open() {
+  // A second Open replaces the window: the old textures go with the old
+  // renderer, before it does.
+  if (ActiveRenderer() == Renderer_) SetActiveRenderer(nullptr);
+  OwnedRenderer_ = std::make_unique<NullRenderer>();
+  Renderer_ = OwnedRenderer_.get();
   if (!Window_.Open(Desc_.Window)) return false;
   OwnedRenderer_ = std::make_unique<SdlRenderer>(Window_.NativeRenderer());
   Renderer_ = OwnedRenderer_.get();

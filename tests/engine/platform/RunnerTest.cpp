@@ -86,6 +86,16 @@ TEST(WindowedRunner, OpensRunsAndClosesOnQuit) {
   runner.Render().OutputSize(w, h);
   EXPECT_EQ(w, 320);
   EXPECT_EQ(h, 200);
+
+  // Opening again replaces the window and renderer; drawing still works.
+  ASSERT_TRUE(runner.Open());
+  runner.Input().ClearQuit();
+  long more = 0;
+  runner.Run([&](float) {
+    ActiveRenderer()->Submit(Draw::Text("again", 10, 10, 12, PixelColor{}));
+    if (++more == 2) runner.Stop();
+  });
+  EXPECT_EQ(more, 2);
 }
 
 }  // namespace
