@@ -1,0 +1,228 @@
+#include "game/data/Configs.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "game/data/ItemRules.h"
+#include "game/framework/BinarySerializer.h"
+#include "game/framework/SaveLoadData.h"
+
+namespace game {
+
+namespace {
+
+// "v" followed by a whole decimal number, as that number.
+bool ParseVersionFolder(const std::string& name, long long& version) {
+  if (name.size() < 2 || name[0] != 'v') return false;
+  const char* first = name.data() + 1;
+  const char* last = name.data() + name.size();
+  auto [end, ec] = std::from_chars(first, last, version);
+  return ec == std::errc() && end == last;
+}
+
+}  // namespace
+
+void Configs::OnCreate() { RND.Seed(engine::Random::Global().NextU64()); }
+
+void Configs::BeginPlay() {
+  if (State_ != EState::Idle) return;
+  State_ = EState::Syncing;
+  StartTask(LoadRoutine());
+}
+
+template <class T>
+bool Configs::InitConfig(std::optional<T>& Ref, std::string_view Name) {
+  game::ConfigLoader* loader = ConfigLoader.Get();
+  std::optional<ConfigLoader::Bytes> bytes = loader ? loader->GetLoadedConfigBytes(Name) : std::nullopt;
+  if (bytes) Ref = BinarySerializer::FromByteArray<T>(*bytes);  // another root, or unreadable: absent
+  if (!Ref) {
+    engine::Log::Error(std::string(kUnableToLoadConfig) + std::string(Name), this);
+    return false;
+  }
+  return true;
+}
+
+template bool Configs::InitConfig(std::optional<GeneralConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<HeroConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<GunConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<BulletConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<OnboardingConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<BrawlConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<BoostConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<ShopConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<UpgradeConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<game::AdsConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<AIConfig>&, std::string_view);
+template bool Configs::InitConfig(std::optional<CampaignConfig>&, std::string_view);
+
+void Configs::Fail() {
+  engine::Log::Error(kUnableToLoadAll, this);
+  State_ = EState::Failed;
+  // Start-up waits on this event; a failure must end the wait too.
+  OnConfigsLoaded.Invoke(false);
+}
+
+engine::Task Configs::LoadRoutine() {
+  if (WTACTable)
+    WTACTable->Init();
+  else
+    engine::Log::Error(kNoWeaponAnimTable, this);
+  if (HTCTable) {
+    auto placements = SaveLoadData::LoadObjectFromJSONRes<HatsCharactersTable>("HatsCharactersTable");
+    HTCTable->Init(placements ? std::make_shared<const HatsCharactersTable>(std::move(*placements)) : nullptr);
+  } else {
+    engine::Log::Error(kNoHatsCharTable, this);
+  }
+
+  DeleteOldVersionConfigDirs();
+
+  if (game::ConfigLoader* loader = ConfigLoader.Get()) co_await loader->SyncWithServer();
+  State_ = EState::Loading;
+
+  // One config per frame, in this order.
+  if (!InitConfig(General, "General")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(AllHeroes, "Hero")) co_return Fail();
+  AllHeroes->GetHeroTable(true);
+  co_await engine::NextFrame();
+  if (!InitConfig(AllGuns, "Gun")) co_return Fail();
+  AllGuns->GetGunsTable(true);
+  co_await engine::NextFrame();
+  if (!InitConfig(AllBullets, "Bullet")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(Onboarding, "Onboarding")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(Brawl, "Brawl")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(Boosts, "Boost")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(Shop, "Shop")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(Upgrade, "Upgrade")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(AdsConfig, "Ads")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(AI, "AI")) co_return Fail();
+  co_await engine::NextFrame();
+  if (!InitConfig(Campaign, "Campaign")) co_return Fail();
+  co_await engine::NextFrame();
+
+  auto tasks = SaveLoadData::LoadObjectFromJSONRes<TempTaskConfig>("Task");
+  if (!tasks) co_return Fail();
+  Task = tasks->GenerateTaskConfig();
+  co_await engine::NextFrame();
+
+  AllHats = SaveLoadData::LoadObjectFromJSONRes<HatsConfig>("Hats");
+  if (!AllHats) co_return Fail();
+  AllHats->InitLookupTables(false);
+
+  OnAllConfigLoaded();
+}
+
+engine::Task Configs::SyncLocaleWithServer(std::string Lang) {
+  if (game::ConfigLoader* loader = ConfigLoader.Get()) co_await loader->SyncLocaleWithServer(std::move(Lang));
+}
+
+void Configs::OnAllConfigLoaded() {
+  FBrawlDataGeneratorDef def;
+  def.Heroes = AllHeroes ? &*AllHeroes : nullptr;
+  def.Guns = AllGuns ? &*AllGuns : nullptr;
+  def.Bullets = AllBullets ? &*AllBullets : nullptr;
+  def.Hats = AllHats ? &*AllHats : nullptr;
+  const IntInt players = Brawl ? Brawl->GetPlayerCount() : IntInt(3, 100);
+  def.MinPlayers = players.I1;
+  def.MaxPlayers = players.I2;
+  if (Brawl) def.BotNames = Brawl->BotNames;
+  GeneratorDef_ = def;
+  BDGenerator_ = GeneratorFactory_ ? GeneratorFactory_(GeneratorDef_) : nullptr;
+
+  SetupTapticValues();
+  State_ = EState::Loaded;
+  OnConfigsLoaded.Invoke(true);
+}
+
+void Configs::DeleteOldVersionConfigDirs() {
+  namespace fs = std::filesystem;
+  const fs::path root = Constants::DirectoryPath::CONFIG_PATH_WO_VERSION();
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return;
+  std::vector<fs::path> old;
+  for (const auto& entry : fs::directory_iterator(root, ec)) {
+    std::error_code typeEc;
+    // A link is not followed: only real folders of ours are removed.
+    if (!entry.is_directory(typeEc) || entry.is_symlink(typeEc)) continue;
+    long long version = 0;
+    if (ParseVersionFolder(entry.path().filename().string(), version) && version != Constants::CONFIG_VERSION)
+      old.push_back(entry.path());
+  }
+  for (const auto& dir : old) {
+    fs::remove_all(dir, ec);
+    if (ec) engine::Log::Warning("Unable to delete old config folder: " + dir.string(), this);
+  }
+}
+
+// --- queries ----------------------------------------------------------------------
+
+HeroConfig::EntryPtr Configs::GetHeroByUID(std::string_view UID) const {
+  return AllHeroes ? AllHeroes->Get(UID) : nullptr;
+}
+GunConfig::EntryPtr Configs::GetGunByUID(std::string_view UID) const { return AllGuns ? AllGuns->Get(UID) : nullptr; }
+BulletConfig::EntryPtr Configs::GetBulletInfo(std::string_view UID) const {
+  return AllBullets ? AllBullets->Get(UID) : nullptr;
+}
+HatsConfig::HatPtr Configs::GetHatByUID(std::string_view UID) const { return AllHats ? AllHats->Get(UID) : nullptr; }
+BoostConfig::EntryPtr Configs::GetBoostByUID(std::string_view UID) const {
+  return Boosts ? Boosts->Get(UID) : nullptr;
+}
+
+std::optional<std::vector<BoostConfig::EntryPtr>> Configs::GetBoostsForLevel(int Lvl, int ActiveSkillsCount,
+                                                                            GunType GType,
+                                                                            const OwnedSkills* BoostsTable) {
+  if (!Boosts) return std::nullopt;
+  return Boosts->GetRandomSkillsByWeight([this](int maxExclusive) { return RND.Range(0, maxExclusive); }, 3, Lvl,
+                                         ActiveSkillsCount, GType, BoostsTable);
+}
+
+float Configs::GetDamageCoefForGun(std::string_view GunUID) const {
+  return game::GetDamageCoefForGun(AllGuns ? &*AllGuns : nullptr, Boosts ? &*Boosts : nullptr, GunUID);
+}
+
+int Configs::GetBulletAmount(const GunInfo* GInfo) const {
+  return game::GetBulletAmount(GInfo, Boosts ? &*Boosts : nullptr);
+}
+
+std::optional<Resource> Configs::GetUpgradeCost(HGH HeroGunHatIdx, Rarity R, int NewLevel) const {
+  if (!Upgrade) return std::nullopt;
+  return Upgrade->GetUpgradeCost(HeroGunHatIdx, R, NewLevel);
+}
+
+Resource Configs::GetLockedCost(const Resource* OriginalCost, int LevelDelta) const {
+  return game::GetLockedCost(OriginalCost, LevelDelta, General ? General->SoftHardConvertionRate : 0.0f);
+}
+
+std::optional<ResourceList> Configs::GetRewardForBrawl(int WinTeamID, int PlayerHeroLevel) const {
+  return game::GetRewardForBrawl(Brawl ? &*Brawl : nullptr, WinTeamID, PlayerHeroLevel, this);
+}
+
+std::optional<std::array<float, 3>> Configs::StepAmountTimeForExpPickups() const {
+  return game::StepAmountTimeForExpPickups(Brawl ? &*Brawl : nullptr);
+}
+
+bool Configs::GetBoolFromGeneralConfig(int Index) const {
+  return game::GetBoolFromGeneralConfig(General ? &*General : nullptr, Index);
+}
+
+void Configs::SetupTapticValues() {
+  const int setting = VibrationSetting_ ? VibrationSetting_() : 0;
+  bHapticsOn_ = game::HapticsOn(setting, General ? &*General : nullptr);
+}
+
+float Configs::GetLoadAdsWaitTime() const { return game::GetLoadAdsWaitTime(AdsConfig ? &*AdsConfig : nullptr); }
+
+ShopConfig::EntryPtr Configs::GetShopEntry(std::string_view SKU) const {
+  return Shop ? Shop->GetShopEntry(SKU) : nullptr;
+}
+
+}  // namespace game

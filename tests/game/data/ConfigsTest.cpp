@@ -1,0 +1,269 @@
+// The config hub's loading routine and the loader's local rules, without a
+// server (the sync against the stand-in server is ConfigLoaderSyncTest).
+#include "game/data/Configs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Loop.h"
+#include "game/data/ConfigLoader.h"
+#include "game/data/PlayerConfig.h"
+#include "game/framework/LocaleData.h"
+#include "game/framework/Md5Utils.h"
+#include "tests/game/data/ConfigsTestSupport.h"
+
+namespace game {
+
+namespace {
+
+using engine::LogLevel;
+using test::Bytes;
+using test::ConfigFolders;
+namespace fs = std::filesystem;
+
+class CountingTable : public IEditorTable {
+ public:
+  void Init() override { ++Inits; }
+  int Inits = 0;
+};
+
+class ConfigsLoadTest : public ConfigFolders {
+ protected:
+  void SetUp() override {
+    ConfigFolders::SetUp();
+    auto* go = engine::GameObject::Create("Game");
+    Loader = go->AddComponent<ConfigLoader>();
+    Hub = go->AddComponent<Configs>();
+    Hub->ConfigLoader = Loader;
+    Results.clear();
+    Hub->OnConfigsLoaded.Add([this](bool b) { Results.push_back(b); });
+  }
+  // Steps until the hub has reported (bounded).
+  bool RunToEnd() {
+    return RunUntil([this] { return !Results.empty(); });
+  }
+
+  ConfigLoader* Loader = nullptr;
+  Configs* Hub = nullptr;
+  std::vector<bool> Results;
+};
+
+// The names of the configs the hub holds, in load order.
+std::vector<std::string> Held(const Configs& h) {
+  const std::pair<const char*, bool> all[] = {
+      {"General", h.General.has_value()},       {"Hero", h.AllHeroes.has_value()},
+      {"Gun", h.AllGuns.has_value()},           {"Bullet", h.AllBullets.has_value()},
+      {"Onboarding", h.Onboarding.has_value()}, {"Brawl", h.Brawl.has_value()},
+      {"Boost", h.Boosts.has_value()},          {"Shop", h.Shop.has_value()},
+      {"Upgrade", h.Upgrade.has_value()},       {"Ads", h.AdsConfig.has_value()},
+      {"AI", h.AI.has_value()},                 {"Campaign", h.Campaign.has_value()},
+      {"Task", h.Task.has_value()},             {"Hats", h.AllHats.has_value()},
+  };
+  std::vector<std::string> out;
+  for (auto& [name, b] : all)
+    if (b) out.push_back(name);
+  return out;
+}
+
+TEST_F(ConfigsLoadTest, LoadsOnePerFrameInOrderThenBuildsAndReportsOnce) {
+  WriteBuiltIns();
+  BrawlConfig brawl;
+  brawl.PlayerCount = IntInt(2, 6);
+  brawl.BotNames = {"Bob", "Ann"};
+  test::WriteFile(Resources / "Brawl.bytes", test::ToBytes(brawl));
+  auto wtac = std::make_shared<CountingTable>();
+  Hub->WTACTable = wtac;
+  Hub->HTCTable = std::make_shared<HatToCharacterTable>();
+  Hub->HTCTable->A_TypeTable = {"Hero01"};
+  // The generator itself is the battle code's; here the factory only records what it was given.
+  std::vector<FBrawlDataGeneratorDef> made;
+  Hub->SetGeneratorFactory([&made](const FBrawlDataGeneratorDef& d) {
+    made.push_back(d);
+    return std::shared_ptr<BrawlDataGenerator>();
+  });
+
+  engine::LogCapture log;
+  Hub->BeginPlay();
+  EXPECT_EQ(wtac->Inits, 1);
+  // Each frame adds exactly one config (Hats comes in the frame after Task
+  // and with the report).
+  std::vector<std::string> order;
+  for (int frame = 0; frame < 40 && Results.empty(); ++frame) {
+    const size_t before = Held(*Hub).size();
+    engine::Loop::Step(1.0f / 60.0f);
+    const auto now = Held(*Hub);
+    ASSERT_LE(now.size(), before + 1) << "frame " << frame;
+    if (now.size() == before + 1) order.push_back(now.back());
+  }
+  const std::vector<std::string> expected = {"General", "Hero", "Gun",     "Bullet", "Onboarding",
+                                             "Brawl",   "Boost", "Shop",   "Upgrade", "Ads",
+                                             "AI",      "Campaign", "Task", "Hats"};
+  EXPECT_EQ(order, expected);
+  ASSERT_EQ(Results, std::vector<bool>{true});
+  EXPECT_EQ(Hub->State(), Configs::EState::Loaded);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+
+  // Derived tables and the generator seam.
+  EXPECT_TRUE(Hub->AllHeroes->HeroTable.has_value());
+  EXPECT_TRUE(Hub->AllGuns->GunsTable.has_value());
+  EXPECT_NE(Hub->GetHatByUID("Hat01"), nullptr);
+  EXPECT_EQ(Hub->Task->DailyMissionsCount, 3);
+  EXPECT_EQ(Hub->HTCTable->CharTypeTable.count("Hero01"), 1u);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].MinPlayers, 2);
+  EXPECT_EQ(made[0].MaxPlayers, 6);
+  EXPECT_EQ(made[0].BotNames, (std::vector<std::string>{"Bob", "Ann"}));
+  EXPECT_EQ(made[0].Heroes, &*Hub->AllHeroes);
+  EXPECT_EQ(made[0].Guns, &*Hub->AllGuns);
+  EXPECT_EQ(made[0].Bullets, &*Hub->AllBullets);
+  EXPECT_EQ(made[0].Hats, &*Hub->AllHats);
+
+  for (int i = 0; i < 5; ++i) engine::Loop::Step(1.0f / 60.0f);
+  EXPECT_EQ(Results.size(), 1u);
+  EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(ConfigsLoadTest, MissingEditorTablesAreLoggedAndLoadingGoesOn) {
+  WriteBuiltIns();
+  engine::LogCapture log;
+  Hub->BeginPlay();
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(Results, std::vector<bool>{true});
+  EXPECT_TRUE(log.Has(LogLevel::Error, Configs::kNoWeaponAnimTable));
+  EXPECT_TRUE(log.Has(LogLevel::Error, Configs::kNoHatsCharTable));
+  EXPECT_EQ(Hub->BDGenerator(), nullptr);  // no factory installed
+  EXPECT_EQ(Hub->GeneratorDef().MinPlayers, 3);  // no PlayerCount in the file
+  EXPECT_EQ(Hub->GeneratorDef().MaxPlayers, 100);
+}
+
+// A step that gives nothing stops loading with both messages and reports
+// false, so start-up stops instead of waiting.
+TEST_F(ConfigsLoadTest, FailedStepReportsFalseOnce) {
+  struct Case {
+    const char* Label;
+    std::set<std::string> MissingBuiltIns;
+    std::function<void(ConfigFolders&)> Extra;
+    const char* FailedConfig;  // nullptr: a text resource failed
+    const char* LastLoaded;
+  };
+  const Case cases[] = {
+      {"no Ads anywhere", {"Ads"}, nullptr, "Ads", "Upgrade"},
+      {"unreadable downloaded Hero file wins over the built-in",
+       {},
+       [](ConfigFolders&) { test::WriteText(fs::path(Constants::DirectoryPath::CONFIG_PATH()) / "Hero.bytes", "junk"); },
+       "Hero", "General"},
+      {"Gun file holding another record",
+       {},
+       [](ConfigFolders& f) { test::WriteFile(f.Resources / "Gun.bytes", test::ToBytes(HeroConfig{})); },
+       "Gun", "Hero"},
+      {"no Task resource", {"Task"}, nullptr, nullptr, "Campaign"},
+      {"no Hats resource", {"Hats"}, nullptr, nullptr, "Task"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TearDown();
+    SetUp();
+    WriteBuiltIns(c.MissingBuiltIns);
+    if (c.Extra) c.Extra(*this);
+    engine::LogCapture log;
+    Hub->BeginPlay();
+    ASSERT_TRUE(RunToEnd());
+    for (int i = 0; i < 5; ++i) engine::Loop::Step(1.0f / 60.0f);
+    EXPECT_EQ(Results, std::vector<bool>{false});
+    EXPECT_EQ(Hub->State(), Configs::EState::Failed);
+    if (c.FailedConfig) {
+      EXPECT_TRUE(log.Has(LogLevel::Error, std::string(Configs::kUnableToLoadConfig) + c.FailedConfig));
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error, Configs::kUnableToLoadAll), 1);
+    const auto held = Held(*Hub);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held.back(), c.LastLoaded);
+    EXPECT_EQ(Hub->GeneratorDef().Heroes, nullptr);  // never made
+  }
+}
+
+TEST_F(ConfigsLoadTest, DeletesOnlyOtherNumberedVersionFolders) {
+  const fs::path base = Constants::DirectoryPath::CONFIG_PATH_WO_VERSION();
+  test::WriteText(base / "v20" / "General.bytes", "old");
+  test::WriteText(base / "v20" / "deep" / "x.bytes", "old");
+  test::WriteText(base / "v3" / "a", "old");
+  test::WriteText(base / "v21" / "General.bytes", "current");
+  test::WriteText(base / "vNext" / "a", "keep");
+  test::WriteText(base / "v20x" / "a", "keep");
+  test::WriteText(base / "other" / "a", "keep");
+  test::WriteText(base / "v19", "a file, not a folder");
+  Hub->DeleteOldVersionConfigDirs();
+  EXPECT_FALSE(fs::exists(base / "v20"));
+  EXPECT_FALSE(fs::exists(base / "v3"));
+  for (const char* kept : {"v21/General.bytes", "vNext/a", "v20x/a", "other/a", "v19"})
+    EXPECT_TRUE(fs::exists(base / kept)) << kept;
+
+  fs::remove_all(base);
+  Hub->DeleteOldVersionConfigDirs();  // no folder: nothing to do
+  EXPECT_FALSE(fs::exists(base));
+}
+
+TEST_F(ConfigsLoadTest, CacheThenVersionedFileThenBuiltIn) {
+  const Bytes builtIn = test::ToBytes(GeneralConfig{});
+  GeneralConfig changed;
+  changed.Booleans = {true};
+  const Bytes file = test::ToBytes(changed);
+  test::WriteFile(Resources / "General.bytes", builtIn);
+  EXPECT_EQ(Loader->GetLoadedConfigBytes("General"), builtIn);
+  test::WriteFile(VersionedFolder() / "General.bytes", file);
+  EXPECT_EQ(Loader->GetConfigBytes("General"), file);
+  EXPECT_EQ(Loader->GetLoadedConfigBytes("General"), file);
+  EXPECT_EQ(Loader->GetConfigBytes("Hero"), std::nullopt);
+  // Only known names reach the file system.
+  test::WriteText(Root / "persistent" / "Config" / "secret.bytes", "x");
+  EXPECT_EQ(Loader->GetConfigBytes("../secret"), std::nullopt);
+  test::WriteText(Resources / "Task.bytes", "x");
+  EXPECT_EQ(Loader->GetConfigBytes("Task"), std::nullopt);
+}
+
+TEST(ConfigLoaderRulesTest, KnownNames) {
+  for (const char* name : {"General", "Hero", "Gun", "Bullet", "Onboarding", "Brawl", "Boost", "Shop", "Upgrade",
+                           "Ads", "AI", "Campaign", "Player", "Locale_en", "Locale_es_latam", "Locale_ko"})
+    EXPECT_TRUE(ConfigLoader::IsKnownConfigName(name)) << name;
+  for (const char* name : {"", "Task", "Hats", "general", "General/", "../General", "a/b", "..", "Locale_",
+                           "Locale_NUM", "Locale_xx", "Locale_en/../x", "Locale_en\\x", "XLocale_en", "General.bytes"})
+    EXPECT_FALSE(ConfigLoader::IsKnownConfigName(name)) << name;
+}
+
+TEST(ConfigLoaderRulesTest, DigestComparisonIgnoresCase) {
+  const Bytes data = {1, 2, 3};
+  const std::string md5 = Md5Utils::GetMD5String(data);
+  std::string upper = md5;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  ASSERT_NE(upper, md5);
+  EXPECT_FALSE(ConfigLoader::IsCOnfigNeedToBeLoaded(ConfigMeta{"General", md5}, data));
+  EXPECT_FALSE(ConfigLoader::IsCOnfigNeedToBeLoaded(ConfigMeta{"General", upper}, data));
+  EXPECT_TRUE(ConfigLoader::IsCOnfigNeedToBeLoaded(ConfigMeta{"General", md5.substr(1)}, data));
+  EXPECT_TRUE(ConfigLoader::IsCOnfigNeedToBeLoaded(ConfigMeta{"General", md5}, std::nullopt));
+}
+
+TEST(ConfigLoaderRulesTest, ParseCheckBindsTheRecordOfTheName) {
+  engine::LogCapture log;
+  const Bytes general = test::ToBytes(GeneralConfig{});
+  LocaleData table;
+  table.LanguageCode = "en";
+  const Bytes locale = test::ToBytes(table);
+  EXPECT_TRUE(ConfigLoader::CanParseConfigFileResponse(general, "General"));
+  EXPECT_TRUE(ConfigLoader::CanParseConfigFileResponse(test::ToBytes(PlayerConfig{}), "Player"));
+  EXPECT_TRUE(ConfigLoader::CanParseConfigFileResponse(locale, "Locale_en"));
+  EXPECT_FALSE(ConfigLoader::CanParseConfigFileResponse(general, "Hero"));
+  EXPECT_FALSE(ConfigLoader::CanParseConfigFileResponse(locale, "General"));
+  EXPECT_FALSE(ConfigLoader::CanParseConfigFileResponse(general, "Task"));
+  const Bytes junk = {0, 1, 2, 3};
+  EXPECT_FALSE(ConfigLoader::CanParseConfigFileResponse(junk, "General"));
+  EXPECT_FALSE(ConfigLoader::CanParseConfigFileResponse({}, "General"));
+}
+
+}  // namespace
+}  // namespace game
