@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/data/BulletConfig.h"
 #include "game/data/GunConfig.h"
 #include "game/framework/GachaBoxType.h"
@@ -47,8 +47,7 @@ const ExtensionServices& ExtensionMethods::Services() { return Slot(); }
 int ExtensionMethods::Range(int min, int max) {
   if (max <= min) return min;
   if (Slot().RandomRange) return Slot().RandomRange(min, max);
-  static std::mt19937 fallback{std::random_device{}()};
-  return std::uniform_int_distribution<int>(min, max - 1)(fallback);
+  return engine::Random::Global().Range(min, max);
 }
 
 std::pair<int, int> ExtensionMethods::ScreenSizeNow() {

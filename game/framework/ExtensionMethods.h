@@ -6,8 +6,9 @@
 //
 // What they need of later parts of the game comes through ExtensionServices,
 // filled at start-up (tests install fakes):
-//   RandomRange       the engine's shared random generator, [min, max) with
-//                     min when max <= min. Until set, a private generator.
+//   RandomRange       a random int in [min, max) (only asked when min < max).
+//                     Until set, the engine's shared generator
+//                     (engine::Random::Global(), seeded by --seed).
 //   ScreenSize        the screen's width and height in pixels.
 //   DamageCoefForGun  the config hub's damage coefficient of a gun. Until
 //                     set, 1.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/data/BoostConfig.h"
 #include "game/data/BulletConfig.h"
 #include "game/data/GunConfig.h"
@@ -67,6 +68,12 @@ TEST_F(ExtensionMethodsTest, RandomPicksAndNumbers) {
     EXPECT_EQ(std::set<int>(nums.begin(), nums.end()).size(), nums.size());
     for (int n : nums) EXPECT_TRUE(n >= 0 && n < 30);
   }
+  // Without a source of its own it draws from the engine's seeded generator.
+  engine::Random::Global().Seed(99);
+  const auto first = ExtensionMethods::RndNums(0, 1000, 5);
+  engine::Random::Global().Seed(99);
+  EXPECT_EQ(ExtensionMethods::RndNums(0, 1000, 5), first);
+
   // At most 100 draws: a generator that repeats itself gives fewer numbers.
   ExtensionServices stuck;
   int draws = 0;
