@@ -30,6 +30,13 @@ bool IsSafeName(std::string_view name) {
   return name.find('\0') == std::string_view::npos;
 }
 
+// A file name of its own: config names come from the server, so a name must
+// not reach another folder.
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string SaveLoadData::FindContentFolder() {
@@ -108,6 +115,10 @@ bool SaveLoadData::WriteWholeFile(const fs::path& file, std::span<const std::uin
 
 bool SaveLoadData::SaveBytesToFile(std::string_view Name, std::string_view Path, std::span<const std::uint8_t> Data,
                                    std::string_view PostFix) {
+  if (!IsPlainFileName(std::string(Name) + std::string(PostFix))) {
+    engine::Log::Error(std::string(kBadName) + std::string(Name));
+    return false;
+  }
   std::error_code ec;
   if (!Path.empty()) fs::create_directories(fs::path(Path), ec);
   if (ec) {
@@ -119,6 +130,10 @@ bool SaveLoadData::SaveBytesToFile(std::string_view Name, std::string_view Path,
 
 std::optional<SaveLoadData::Bytes> SaveLoadData::LoadBytesFromFile(std::string_view Name, std::string_view Path,
                                                                    std::string_view PostFix) {
+  if (!IsPlainFileName(std::string(Name) + std::string(PostFix))) {
+    engine::Log::Error(std::string(kBadName) + std::string(Name));
+    return std::nullopt;
+  }
   return ReadWholeFile(std::string(Path) + std::string(Name) + std::string(PostFix));
 }
 

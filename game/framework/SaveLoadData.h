@@ -17,6 +17,9 @@
 // without a log; a file that cannot be read or written logs kReadFailed or
 // kWriteFailed and gives none / false; a resource that does not read as the
 // wanted record logs kJsonFailed (with the reason in `error`).
+// File names (Name + PostFix) must be plain names: one with a '/' or a
+// NUL, "." and ".." are refused with kBadName (config names come from the
+// server and must not reach another folder).
 // Writes replace files through a temporary file and a rename, so a crash
 // mid-write leaves the old file whole.
 #include <cstdint>
@@ -38,6 +41,7 @@ class SaveLoadData {
   static constexpr std::string_view kReadFailed = "Unable to read file: ";
   static constexpr std::string_view kWriteFailed = "Unable to write file: ";
   static constexpr std::string_view kJsonFailed = "Unable to read JSON resource: ";
+  static constexpr std::string_view kBadName = "Refused file name: ";
 
   using Bytes = std::vector<std::uint8_t>;
 

@@ -47,6 +47,14 @@ TEST_F(SaveLoadDataTest, BytesToFileAndBack) {
   EXPECT_EQ(files, 1u);  // no temporary left behind
 
   engine::LogCapture log;
+  // Names from outside never reach another folder.
+  for (const char* bad : {"../escape", "sub/x", "..", ""}) {
+    EXPECT_FALSE(SaveLoadData::SaveBytesToFile(bad, Dir(), data, "")) << bad;
+    EXPECT_FALSE(SaveLoadData::LoadBytesFromFile(bad, Dir(), "")) << bad;
+  }
+  EXPECT_FALSE(fs::exists(Root / "escape"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, std::string(SaveLoadData::kBadName) + "../escape"), 2);
+  log.Clear();
   Write(Root / "blocker", "x");  // a file where the folder should go
   EXPECT_FALSE(SaveLoadData::SaveBytesToFile("A", (Root / "blocker").string() + "/", data, ".bytes"));
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
