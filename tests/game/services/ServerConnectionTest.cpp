@@ -240,6 +240,39 @@ TEST_F(StandInTest, TokenIsFetchedOnceAndReusedUntilItExpires) {
   EXPECT_EQ(Served(kTokenFetch), 3);  // the new one has expired as well
 }
 
+TEST_F(StandInTest, SignedRequestsOfOneFrameEachFetchAndTokenIsNeverLogged) {
+  CreateAccount();
+  engine::LogCapture log;
+  Answers answers;
+  const std::string body = R"({"UID":)" + std::to_string(Credentials->ID) + "}";
+  for (int i = 0; i < 2; ++i)
+    Caller->StartTask(Server->PostRequest(std::string(RequestNames::UPDATE_USER), body, true, answers.Callback()));
+  ASSERT_TRUE(RunUntil([&] { return answers.Calls.size() == 2; }));
+  EXPECT_EQ(answers.Calls[0], R"({"HasCompletedAchievements":false})");
+  EXPECT_EQ(answers.Calls[1], R"({"HasCompletedAchievements":false})");
+  EXPECT_EQ(Served(kTokenFetch), 2);  // no fetch waits for another's answer
+  ASSERT_FALSE(Server->Token.empty());
+  for (const auto& e : log.Entries()) {
+    EXPECT_EQ(e.Message.find(Server->Token), std::string::npos) << e.Message;
+    EXPECT_EQ(e.Message.find(Credentials->Password), std::string::npos) << e.Message;
+  }
+}
+
+TEST_F(StandInTest, ConnectionDestroyedMidRequestStillReportsOnce) {
+  Answers answers;
+  auto record = std::make_shared<ResponseData>();
+  Caller->StartTask(Server->GetRequest(std::string(RequestNames::CONFIG) + "?version=21", false, answers.Callback()));
+  Caller->StartTask(Server->GetRequest(std::string(RequestNames::CONFIG) + "?version=21", false, nullptr, record));
+  engine::LogCapture log;
+  engine::Destroy(&Server->GetGameObject());
+  ASSERT_TRUE(RunUntil([&] { return !answers.Calls.empty() && record->IsNetworkError; }));
+  RunFrames(3);
+  ASSERT_EQ(answers.Calls.size(), 1u);
+  EXPECT_EQ(answers.Calls[0], std::nullopt);
+  EXPECT_FALSE(record->Data.has_value());
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Can't connect to the server: Error: aborted uri = Config/?version=21"), 2);
+}
+
 TEST_F(StandInTest, WrongPasswordGivesOneNullAndSendsNothingSigned) {
   CreateAccount();
   Credentials->Password += "x";
