@@ -23,6 +23,8 @@
 // null reads as the default value, an empty text or list, or an absent
 // optional / shared_ptr; lists and dictionaries are replaced, not appended
 // to. An empty or all-blank text reads as null.
+// The full binding also reads an enumeration from its member name when the
+// enumeration's namespace offers EnumFromName(text, value).
 // The full binding refuses a value of the wrong shape (a text where a number
 // belongs, 3.5 or 3000000000 for an int); the field-only binding skips such a
 // member and keeps its default, as the engine does.
@@ -268,6 +270,11 @@ void Read(const JsonValue& j, T& out, int depth) {
     out = static_cast<T>(ReadDouble(j, bLenient));
   } else if constexpr (std::is_enum_v<T>) {
     using U = std::underlying_type_t<T>;
+    // A member name, when the enumeration's own namespace can name its
+    // members (found by argument-dependent look-up, e.g. game::EnumFromName).
+    if constexpr (B == JsonBinding::Full && requires(T& e) { EnumFromName(std::string_view{}, e); }) {
+      if (j.is_string() && EnumFromName(std::string_view(j.get_ref<const std::string&>()), out)) return;
+    }
     if constexpr (std::is_signed_v<U>)
       out = static_cast<T>(ReadSigned(j, std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), bLenient));
     else

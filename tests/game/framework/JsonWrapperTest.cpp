@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/ConfigMeta.h"
+#include "game/data/Resource.h"
 #include "game/framework/GeneralTypes.h"
 
 namespace game {
@@ -28,6 +29,18 @@ TEST(JsonWrapper, ReadsBareArrays) {
   EXPECT_FALSE(JsonWrapper::FromJson<IntInt>(R"({"I1":1})", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(log.Count(engine::LogLevel::Error, JsonWrapper::kParseFailed), 3);
+}
+
+TEST(JsonWrapper, EnumerationsAreNumbersAndReadFromNamesToo) {
+  auto list = JsonWrapper::FromJson<Resource>(R"([{"Type":"SOFT","Amount":3},{"Type":2},{"Type":"3"}])");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 3u);
+  EXPECT_EQ((*list)[0].Type, ResType::SOFT);
+  EXPECT_EQ((*list)[1].Type, ResType::HARD);
+  EXPECT_EQ((*list)[2].Type, ResType::XP);
+  EXPECT_TRUE(JsonWrapper::ToJson(*list).starts_with(R"({"Items":[{"Type":1,"Amount":3,"MaxAmount":0})"));
+  engine::LogCapture log;
+  EXPECT_FALSE(JsonWrapper::FromJson<Resource>(R"([{"Type":"GOLD"}])"));
 }
 
 TEST(JsonWrapper, WritesTheItemsEnvelope) {
