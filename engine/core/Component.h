@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -89,6 +90,13 @@ class Component : public Object {
 
   // Calls `fn` after `seconds` of scaled time, owned by this component.
   InvokeId Invoke(std::function<void()> fn, float seconds);
+  // Calls a member function of this component: Invoke(&Door::Close, 2.0f).
+  template <class C>
+    requires std::is_base_of_v<Component, C>
+  InvokeId Invoke(void (C::*method)(), float seconds) {
+    C* self = static_cast<C*>(this);
+    return Invoke([self, method] { (self->*method)(); }, seconds);
+  }
   // Calls `fn` after `delay`, then every `interval` seconds.
   InvokeId InvokeRepeating(std::function<void()> fn, float delay, float interval);
   void CancelInvoke(InvokeId id);

@@ -27,6 +27,9 @@ class SceneManager {
   // Registers `jsonText` under `name` and loads it.
   static bool LoadSceneFromMemory(std::string name, std::string_view jsonText,
                                   LoadSceneMode mode = LoadSceneMode::Single);
+  // Destroys the objects of a loaded scene (not the DontDestroyOnLoad one);
+  // false when no loaded scene has that name.
+  static bool UnloadScene(std::string_view name);
   static Scene& ActiveScene();
   static Event<void(const std::string&, LoadSceneMode)>& SceneLoaded();
 };

@@ -62,6 +62,7 @@ class Transform {
 
   int ChildCount() const { return static_cast<int>(Children_.size()); }
   Transform* GetChild(int index) const;
+  // The live list: copy it before changing the tree while walking it.
   const std::vector<Transform*>& Children() const { return Children_; }
   // Child by name path ("Body/Gun"); nullptr when absent.
   Transform* Find(std::string_view path) const;

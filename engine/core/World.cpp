@@ -199,6 +199,10 @@ void World::ReleaseComponent(Component& c) {
 }
 
 void World::ReleaseObject(GameObject& go) {
+  // Objects parented under it after it was marked die with it.
+  ForSubtree(go, [this](GameObject& g) {
+    if (g.IsAlive()) MarkDestroyed(g);
+  });
   // Callbacks first, parent before children, while the tree is whole.
   ForSubtree(go, [this](GameObject& g) {
     for (size_t i = 0; i < g.Components_.size(); ++i) CallDisableDestroy(*g.Components_[i]);

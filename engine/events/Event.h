@@ -91,7 +91,7 @@ template <class... Args>
 class Event<void(Args...)> {
   struct Entry {
     uint64_t Id = 0;
-    std::function<void(Args...)> Fn;
+    std::shared_ptr<const std::function<void(Args...)>> Fn;  // shared: the list may move while it runs
     detail::SubscriberKey Key;
     std::shared_ptr<LifeToken> Owner;  // set for owned subscriptions
     uint64_t DeathId = 0;
@@ -114,6 +114,7 @@ class Event<void(Args...)> {
       e.bRemoved = true;
       if (e.Owner && e.DeathId && e.Owner->bAlive && e.Owner->Ptr) e.Owner->Ptr->RemoveDeathCallback(e.DeathId);
       e.Owner.reset();
+      e.Fn.reset();  // a running invoke holds its own reference
       bDirty = true;
     }
     void Compact() {
@@ -196,8 +197,8 @@ class Event<void(Args...)> {
         s->MarkRemoved(s->Entries[i]);
         continue;
       }
-      Function fn = s->Entries[i].Fn;  // the entry may move while it runs
-      fn(args...);
+      std::shared_ptr<const Function> fn = s->Entries[i].Fn;
+      (*fn)(args...);
       if (s.use_count() == 1) break;  // the event was destroyed
     }
     --s->Depth;
@@ -229,7 +230,7 @@ class Event<void(Args...)> {
     if (owner && (!owner->bAlive || !owner->Ptr)) return {};
     Entry e;
     e.Id = S_->NextId++;
-    e.Fn = std::move(fn);
+    e.Fn = std::make_shared<const Function>(std::move(fn));
     e.Key = key;
     if (owner) {
       std::weak_ptr<State> weak = S_;

@@ -46,6 +46,10 @@ class AManager : public engine::Component {
     Instance = nullptr;
   }
 
+  // Plain end-of-frame destruction of any object. Without it, `Destroy(obj)`
+  // inside a manager would silently pick Destroy(bool) and destroy the manager.
+  static void Destroy(engine::Object* object) { engine::Destroy(object); }
+
   // Whether the instance's object survives scene loads.
   virtual bool DontDOnLoad() const { return false; }
   virtual void StartUp() {}

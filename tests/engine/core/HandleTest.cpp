@@ -42,6 +42,19 @@ TEST_F(HandleTest, DestroyedObjectReadsAbsentThroughEveryHandleAtOnce) {
   EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
 }
 
+TEST_F(HandleTest, ChildParentedUnderADestroyedObjectDiesWithIt) {
+  GameObject* doomed = GameObject::Create("Doomed");
+  GameObject* late = GameObject::Create("Late");
+  Health* hp = late->AddComponent<Health>();
+  Handle<Health> h(hp);
+  Destroy(doomed);
+  late->GetTransform().SetParent(&doomed->GetTransform());
+  EXPECT_TRUE(h);
+  Loop::Step(0.01f);
+  EXPECT_FALSE(h);
+  EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
+}
+
 TEST_F(HandleTest, InterfaceQueriesAndHandles) {
   GameObject* go = GameObject::Create("Target");
   go->AddComponent<Health>();

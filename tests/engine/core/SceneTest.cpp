@@ -147,6 +147,9 @@ TEST_F(SceneTest, SingleLoadKeepsDontDestroyOnLoadRootsAndDestroysTheRest) {
   std::vector<std::string> names;
   for (GameObject* r : AllRootObjects()) names.push_back(r->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"Floor", "Keeper"}));
+  std::vector<std::string> scenes;
+  for (Scene* s : World::Get().LoadedScenes()) scenes.push_back(s->Name());
+  EXPECT_EQ(scenes, (std::vector<std::string>{"test/Second", "DontDestroyOnLoad"}));
 }
 
 TEST_F(SceneTest, MissingSceneChangesNothing) {

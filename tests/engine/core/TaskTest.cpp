@@ -48,6 +48,20 @@ class Worker : public Component {
     co_await other;
     Steps.push_back("other finished");
   }
+  // Destroys its own object, then waits: the code after the wait never runs.
+  Task SelfDestruct() {
+    Steps.push_back("before");
+    Destroy(&GetGameObject());
+    Steps.push_back("still running this step");
+    co_await NextFrame();
+    Steps.push_back("never");
+  }
+  Task StopsItself() {
+    StopAllTasks();
+    co_await NextFrame();
+    Steps.push_back("never");
+  }
+  void Ping() { Steps.push_back("ping"); }
   Task Scaled(float s) {
     co_await WaitSeconds(s);
     Steps.push_back("scaled");
@@ -112,6 +126,23 @@ TEST_F(TaskTest, DisablingOwnerStopsTasksAndStopAllTasks) {
   EXPECT_EQ(alive.use_count(), 1);
 }
 
+TEST_F(TaskTest, TaskThatEndsItsOwnerOrItselfWhileRunning) {
+  GameObject* go = GameObject::Create("W");
+  auto* w = go->AddComponent<Worker>();
+  std::vector<std::string>* steps = &w->Steps;
+  TaskHandle self = w->StartTask(w->StopsItself());
+  EXPECT_TRUE(self.IsDone());
+  Loop::Step(0.01f);
+  EXPECT_TRUE(steps->empty());
+  std::vector<std::string> seen;
+  TaskHandle t = w->StartTask(w->SelfDestruct());
+  seen = *steps;  // the owner's memory lives until the end of this frame
+  EXPECT_TRUE(t.IsDone());
+  EXPECT_EQ(seen, (std::vector<std::string>{"before", "still running this step"}));
+  Frames(3);  // released; nothing resumes (ASan checks)
+  EXPECT_EQ(Scheduler::Get().TaskCount(), 0u);
+}
+
 TEST_F(TaskTest, WaitUntilReadsNaturallyForRequests) {
   auto* w = GameObject::Create("W")->AddComponent<Worker>();
   FakeRequest request;
@@ -156,6 +187,7 @@ TEST_F(TaskTest, DelayedCallsRunOnceOrRepeatAndEndWithOwner) {
   w->Invoke([&] { ++once; }, 0.05f);
   w->InvokeRepeating([&] { ++repeat; }, 0.0f, 0.1f);
   InvokeId id = w->Invoke([&] { ++cancelled; }, 0.01f);
+  w->Invoke(&Worker::Ping, 0.0f);
   w->CancelInvoke(id);
   Frames(2, 0.02f);
   EXPECT_EQ(once, 0);
@@ -165,6 +197,7 @@ TEST_F(TaskTest, DelayedCallsRunOnceOrRepeatAndEndWithOwner) {
   EXPECT_EQ(once, 1);
   EXPECT_EQ(repeat, 3);
   EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(w->Steps, (std::vector<std::string>{"ping"}));
   EXPECT_TRUE(w->IsInvoking());
   Destroy(go);
   Frames(10, 0.02f);

@@ -33,6 +33,8 @@ class KeptManager : public game::AManager<KeptManager> {
 class SceneManagerOfPool : public game::AManager<SceneManagerOfPool> {
  public:
   static inline int Inits = 0;
+  // Unqualified Destroy(object) inside a manager destroys that object.
+  void Discard(GameObject* go) { Destroy(go); }
 
  protected:
   void Init() override { ++Inits; }
@@ -127,4 +129,9 @@ TEST_F(AManagerTest, SceneManagerEndsWithItsSceneAndInitsAgain) {
   SceneManagerOfPool* made = SceneManagerOfPool::I();  // or the next I
   EXPECT_EQ(SceneManagerOfPool::Inits, 3);
   EXPECT_EQ(made->GetGameObject().GetScene().Name(), "Empty");
+
+  GameObject* junk = GameObject::Create("Junk");
+  made->Discard(junk);
+  EXPECT_FALSE(junk->IsAlive());
+  EXPECT_TRUE(SceneManagerOfPool::Exist());
 }
