@@ -1,6 +1,9 @@
 #include "game/services/RemoteConfigManager.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+
+ENGINE_REGISTER_COMPONENT(game::RemoteConfigManager)
 
 namespace game {
 

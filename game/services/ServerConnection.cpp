@@ -5,10 +5,33 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/formats/Base64.h"
 #include "engine/formats/Json.h"
 #include "engine/net/HttpClient.h"
+
+template <>
+struct engine::EnumFieldNames<game::ServerConnection::ServerType> {
+  using T = game::ServerConnection::ServerType;
+  static std::optional<T> Parse(std::string_view s) {
+    if (s == "LOCAL") return T::LOCAL;
+    if (s == "DEVELOPMENT") return T::DEVELOPMENT;
+    if (s == "RELEASE") return T::RELEASE;
+    return std::nullopt;
+  }
+  static std::string_view Name(T t) {
+    switch (t) {
+      case T::LOCAL: return "LOCAL";
+      case T::DEVELOPMENT: return "DEVELOPMENT";
+      case T::RELEASE: return "RELEASE";
+    }
+    return "LOCAL";
+  }
+};
+
+ENGINE_REGISTER_COMPONENT(game::ServerConnection)
 
 namespace game {
 
@@ -71,6 +94,8 @@ ServerConnection::~ServerConnection() {
 }
 
 void ServerConnection::OnCreate() {
+  // A scene sets the fields before this runs: the client trusts what they say.
+  MakeClient();
   // Every request of this connection moves on once per frame, before the
   // updates and the task phase that waits for it.
   PollHook_ = engine::Loop::AddHook(engine::Phase::PreUpdate, [this] {

@@ -56,6 +56,19 @@ struct FServerSettings {
   int PingTimeoutSeconds = 3;
   int OurServerPingTimeoutSeconds = 1;
 
+  template <class A>
+  void Reflect(A& a) {
+    a.Field("LocalPort", LocalPort);
+    a.Field("DevelopmentServerUrl", DevelopmentServerUrl);
+    a.Field("ReleaseServerUrl", ReleaseServerUrl);
+    a.Field("PingUrl", PingUrl);
+    a.Field("OurServerRootUrl", OurServerRootUrl);
+    a.Field("TrustedCertFile", TrustedCertFile);
+    a.Field("RequestTimeoutSeconds", RequestTimeoutSeconds);
+    a.Field("PingTimeoutSeconds", PingTimeoutSeconds);
+    a.Field("OurServerPingTimeoutSeconds", OurServerPingTimeoutSeconds);
+  }
+
   std::string LocalServerUrl() const { return "https://127.0.0.1:" + std::to_string(LocalPort) + "/api/"; }
   // OurServerRootUrl, or the root of ReleaseServerUrl.
   std::string OurServerRoot() const;
@@ -97,6 +110,14 @@ class ServerConnection : public engine::Component {
   int REQUEST_TIMEOUT = 3;
   std::string Token;                  // empty when none
   engine::DateTime TokenEndTime;      // local time; MinValue when unknown
+
+  // Editor-set fields; the HTTP client is made from them at creation.
+  template <class A>
+  void Reflect(A& a) {
+    a.Field("EServerType", EServerType);
+    a.Field("REQUEST_TIMEOUT", REQUEST_TIMEOUT);
+    a.Field("Settings", Settings_);
+  }
 
   // Replaces the settings; the HTTP client is made again (requests in
   // flight end as failures). Also sets REQUEST_TIMEOUT.

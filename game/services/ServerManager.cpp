@@ -2,11 +2,15 @@
 
 #include <fstream>
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/formats/Json.h"
 #include "game/core/Constants.h"
 #include "game/services/RequestNames.h"
+
+ENGINE_REGISTER_COMPONENT(game::ServerManager)
 
 namespace game {
 

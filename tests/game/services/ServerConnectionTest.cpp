@@ -1,6 +1,7 @@
 #include "game/services/ServerConnection.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/formats/Base64.h"
@@ -156,6 +158,22 @@ TEST_F(TokenTest, UnreadablePayloadKeepsTokenForOneUseWithoutLoggingIt) {
     Server->ClearTokenIfExpired();  // the next signed request fetches a new one
     EXPECT_TRUE(Server->Token.empty());
   }
+}
+
+TEST_F(EngineTest, SceneSetsServerKindAndSettings) {
+  const auto doc = nlohmann::json::parse(R"({"Objects": [{"Id": 1, "Name": "Game", "Components": [
+      {"Type": "ServerManager", "Id": 2, "Fields": {"EServerType": "RELEASE", "REQUEST_TIMEOUT": 5,
+        "Settings": {"ReleaseServerUrl": "https://game.example.org/api/"}}}]}]})");
+  engine::LogCapture log;
+  const auto roots = engine::BuildObjects(doc, engine::World::Get().ActiveScene(), {}, "test");
+  ASSERT_EQ(roots.size(), 1u);
+  auto* server = roots[0]->GetComponent<ServerManager>();
+  ASSERT_NE(server, nullptr);
+  EXPECT_EQ(server->SType(), ServerConnection::ServerType::RELEASE);
+  EXPECT_EQ(server->REQUEST_TIMEOUT, 5);
+  EXPECT_EQ(server->SERVER_URL(), "https://game.example.org/api/");
+  EXPECT_EQ(server->Settings().OurServerRoot(), "https://game.example.org/");
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
 // --- against the stand-in server ------------------------------------------------
