@@ -286,13 +286,13 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(const std::string& path, 
   if (auto it = Sprites_.find(key); it != Sprites_.end()) return &it->second;
   if (BrokenFiles_.count(path)) return nullptr;
   SDL_Surface* surface = nullptr;
-  if (bSvg) {
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-      surface = IMG_LoadSizedSVG_RW(rw, pixelSize, 0);
-      SDL_RWclose(rw);
-    }
-  } else {
-    surface = IMG_Load(path.c_str());
+  // Sprites from asset packs come as bytes, the others as files.
+  const std::shared_ptr<const std::string> bytes = SpriteLibrary::MemoryBytes(path);
+  SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()))
+                        : SDL_RWFromFile(path.c_str(), "rb");
+  if (rw) {
+    surface = bSvg ? IMG_LoadSizedSVG_RW(rw, pixelSize, 0) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
   }
   SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(Renderer_, surface) : nullptr;
   if (!tex) {

@@ -4,6 +4,12 @@
 // A name that has no file is reported once with the warning
 // "Sprite not found: <name>" and then answers empty without touching the
 // disk again, so a missing sprite costs nothing per frame.
+//
+// Sprites can also be given as bytes (from an asset pack): they are shared by
+// every library and win over files of the same name. Resolve answers
+// "memory:<name><ext>" for them and MemoryBytes turns that back into bytes.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -18,8 +24,15 @@ class SpriteLibrary {
   const std::string& Resolve(const std::string& name);
   void Forget() { Known_.clear(); }
 
+  // `ext` is ".svg" or ".png"; replaces an earlier sprite of that name.
+  static void AddFromMemory(const std::string& name, const std::string& ext, std::shared_ptr<const std::string> bytes);
+  static void RemoveFromMemory(const std::string& name);
+  // The bytes behind a "memory:" answer of Resolve; null for anything else.
+  static std::shared_ptr<const std::string> MemoryBytes(const std::string& resolved);
+
  private:
   std::string Folder_;
+  std::uint64_t MemoryGeneration_ = 0;
   std::unordered_map<std::string, std::string> Known_;
 };
 
