@@ -1,6 +1,8 @@
 #pragma once
 // The game's local store: every stored value of the game as a typed member
-// over the engine's key-value store.
+// over the engine's key-value store. A component of the root's object
+// (AddComponent<Persistence>(store)); it keeps no state of its own and does
+// nothing at creation or destruction.
 //
 // Rules:
 // - No cache: every read goes to the store, every write goes through at once.
@@ -30,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/formats/DateTime.h"
 #include "engine/formats/Reflect.h"
 #include "game/core/Constants.h"
@@ -45,7 +48,7 @@ namespace game {
 class User;
 struct GeneralConfig;
 
-class Persistence {
+class Persistence : public engine::Component {
  public:
   // The date-text form of the store.
   static constexpr std::string_view DTFormat = "MM/dd/yyyy HH:mm";

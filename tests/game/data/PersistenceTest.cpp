@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/data/GeneralConfig.h"
 #include "game/data/Persistence.h"
@@ -30,20 +31,27 @@ class PersistenceTest : public ::testing::Test {
     Open();
   }
   ~PersistenceTest() override {
-    P.reset();
-    Store.reset();
+    Close();
+    engine::World::Get().Reset();
     std::error_code ec;
     std::filesystem::remove_all(Dir, ec);
   }
   // Closes and reopens the store: values must come from disk.
   void Open() {
-    P.reset();
-    Store.reset();
+    Close();
     engine::FKeyValueStoreDef def;
     def.DataDir = Dir;
     Store = std::make_unique<engine::KeyValueStore>(def);
     ASSERT_TRUE(Store->IsPersistent());
-    P = std::make_unique<Persistence>(*Store, [this] { return Clock; });
+    Root = engine::GameObject::Create("Game");
+    P = Root->AddComponent<Persistence>(*Store, [this] { return Clock; });
+    ASSERT_NE(P, nullptr);
+  }
+  void Close() {
+    if (Root) engine::DestroyImmediate(Root);
+    Root = nullptr;
+    P = nullptr;
+    Store.reset();
   }
   std::string Plain(std::string_view key) {
     return XOREncryption::Decrypt(Store->GetString(key), P->CryptoKey()).value_or("<not ciphered>");
@@ -52,7 +60,8 @@ class PersistenceTest : public ::testing::Test {
   std::string Dir;
   engine::DateTime Clock = D(2026, 12, 26, 7, 19, 45);
   std::unique_ptr<engine::KeyValueStore> Store;
-  std::unique_ptr<Persistence> P;
+  engine::GameObject* Root = nullptr;
+  Persistence* P = nullptr;
 };
 
 }  // namespace
