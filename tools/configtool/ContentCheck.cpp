@@ -245,6 +245,18 @@ std::vector<std::string> CheckContentSet(const ContentSet& s) {
       }
   }
 
+  // Every hat sits somewhere on every character type in use.
+  if (s.HatPlacements.Data) {
+    std::set<std::string> usedTypes;
+    for (const auto& [hero, type] : heroType) usedTypes.insert(type);
+    for (const auto& type : usedTypes) {
+      auto it = s.HatPlacements.Data->find(type);
+      for (const auto& hat : hats)
+        if (it == s.HatPlacements.Data->end() || !it->second.count(hat))
+          r.Add("HatsCharactersTable " + type, "has no placement for hat " + hat);
+    }
+  }
+
   std::set<Rarity> heroRarities, gunRarities, hatRarities;
   std::set<GunType> gunTypes;
   for (const auto& h : s.Hero.Data) {
@@ -295,9 +307,27 @@ std::vector<std::string> CheckContentSet(const ContentSet& s) {
     CheckRequirements(h->Requirements, where, r);
   }
 
-  auto checkRows = [&](const std::optional<UpgradeInfo>& info, const std::set<Rarity>& used, const std::string& name) {
-    for (Rarity rar : used)
-      if (!info || !info->GetCoefs(rar)) r.Add("Upgrade " + name, "has no row for " + EnumToString(rar));
+  // Every rarity in use has its row, and its price grows with the level.
+  auto checkRows = [&](const UpgradeInfo& info, const std::set<Rarity>& used, const std::string& name) {
+    for (Rarity rar : used) {
+      if (!info.GetCoefs(rar)) {
+        r.Add("Upgrade " + name, "has no row for " + EnumToString(rar));
+        continue;
+      }
+      if (info.GetCoefs(rar)->MFCoef <= 0) r.Add("Upgrade " + name + " " + EnumToString(rar), "levels gain nothing (MFCoef)");
+      int last = 0;
+      for (int level = 2; level <= 15; ++level) {
+        auto cost = info.CalculateCost(rar, level);
+        if (cost && cost->Amount < last) {
+          r.Add("Upgrade " + name + " " + EnumToString(rar), "level " + std::to_string(level) + " costs less than the one before");
+          break;
+        }
+        if (cost) last = cost->Amount;
+      }
+      auto first = info.CalculateCost(rar, 2), later = info.CalculateCost(rar, 10);
+      if (first && later && later->Amount <= first->Amount)
+        r.Add("Upgrade " + name + " " + EnumToString(rar), "level 10 costs no more than level 2");
+    }
   };
   checkRows(s.Upgrade.HeroUpgrades, heroRarities, "HeroUpgrades");
   checkRows(s.Upgrade.WeaponUpgrades, gunRarities, "WeaponUpgrades");
@@ -451,6 +481,8 @@ std::vector<std::string> CheckContentSet(const ContentSet& s) {
   for (std::size_t i = 0; i < s.Brawl.Reward.size(); ++i)
     if (!P(s.Brawl.Reward[i]) || P(s.Brawl.Reward[i])->Data.empty()) r.Add("Brawl Reward[" + std::to_string(i) + "]", "is empty");
   if (s.Brawl.BotNames.size() < 10) r.Add("Brawl BotNames", "has fewer than ten names");
+  for (const auto& name : s.Brawl.BotNames)
+    if (name.empty() || name.starts_with("Warrior")) r.Add("Brawl BotNames", "\"" + name + "\" is empty or reads as a new user's name");
   if (s.Brawl.HeroLevelExp.empty()) r.Add("Brawl HeroLevelExp", "is empty");
   if (!P(s.Brawl.ExperienceInfo) || P(s.Brawl.ExperienceInfo)->Step <= 0) r.Add("Brawl ExperienceInfo", "needs a Step above 0");
   if (s.General.Booleans.size() < 3) r.Add("General Booleans", "needs the switches 0 to 2");

@@ -145,6 +145,12 @@ TEST(ContentSet, CheckerNamesEachBrokenReference) {
        "Task DailyMissions[0]: unknown mission kind \"PLAY_GAME\""},
       {"mission reward range", [](ContentSet& s) { s.Task.DailyMissions[1].Levels[0].PossibleReward[0].MaxAmount = 1; },
        "Task DailyMissions[1].Levels[0].PossibleReward: needs a resource with 0 < Amount <= MaxAmount"},
+      {"upgrade price falls", [](ContentSet& s) { s.Upgrade.HeroUpgrades.CostCoef[1].A = -40; },
+       "Upgrade HeroUpgrades UNCOMMON: level"},
+      {"hat on a character type", [](ContentSet& s) { s.HatPlacements.Data->at("E_A").erase("CowboyHat01"); },
+       "HatsCharactersTable E_A: has no placement for hat CowboyHat01"},
+      {"bot name", [](ContentSet& s) { s.Brawl.BotNames[3] = "Warrior123"; },
+       "Brawl BotNames: \"Warrior123\" is empty or reads as a new user's name"},
       {"brawl rewards", [](ContentSet& s) { s.Brawl.Reward.pop_back(); },
        "Brawl Reward: needs exactly three lists"},
   };
