@@ -1,6 +1,7 @@
 #include "game/services/RemoteConfigManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,7 @@ TEST_F(RemoteConfigManagerTest, DestroyedManagerStopsListening) {
 }
 
 TEST(DesktopRemoteConfigTest, FileValuesAreRemoteThenCached) {
-  const auto dir = std::filesystem::temp_directory_path() / "remote-config-test";
+  const auto dir = std::filesystem::temp_directory_path() / ("remote-config-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "remote-config.json";
   std::filesystem::remove(file);
