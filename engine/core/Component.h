@@ -44,6 +44,8 @@
 //       a.Field("Order", Order);
 //     }
 //   };
+// A derived type that adds fields calls its base first:
+//   template <class A> void Reflect(A& a) { SpriteRenderer::Reflect(a); a.Field("Speed", Speed); }
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -75,3 +75,21 @@ TEST_F(LoopTest, TimeFollowsStepsAndScale) {
   EXPECT_FLOAT_EQ(Time::TimeScale(), 2.0f);
   Time::SetTimeScale(1.0f);
 }
+
+TEST_F(LoopTest, SlowFrameRunsAtMostMaxFixedSteps) {
+  int steps = 0;
+  Loop::AddHook(Phase::Physics, [&] {
+    ++steps;
+    EXPECT_TRUE(Time::InFixedStep());
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), Time::FixedDeltaTime());
+  });
+  Loop::SetMaxFixedSteps(3);
+  Loop::Step(1.0f);  // owes 50 steps
+  EXPECT_EQ(steps, 3);
+  EXPECT_FALSE(Time::InFixedStep());
+  EXPECT_FLOAT_EQ(Time::DeltaTime(), 1.0f);
+  steps = 0;
+  Loop::Step(0.0f);  // the unpaid debt was dropped, not carried
+  EXPECT_EQ(steps, 0);
+  Loop::SetMaxFixedSteps(8);
+}

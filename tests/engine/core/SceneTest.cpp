@@ -236,6 +236,40 @@ TEST_F(SceneTest, BadDataLogsAndSkips) {
   EXPECT_TRUE(log.Has(LogLevel::Error, "Cannot parse 'Broken' in scenes"));
 }
 
+TEST_F(SceneTest, MalformedShapesAndTemplateCyclesAreRefused) {
+  LogCapture log;
+  ASSERT_TRUE(TemplateLibrary().RegisterFromMemory("Loop", R"({"Objects": [ {"Template": "Loop"} ]})"));
+  ASSERT_TRUE(TemplateLibrary().RegisterFromMemory("Two", R"({"Objects": [ {}, {} ]})"));
+  EXPECT_EQ(Instantiate("Loop"), nullptr);
+  EXPECT_TRUE(log.Has(LogLevel::Error, "Templates nested too deep at 'Loop' in 'Loop'"));
+  EXPECT_EQ(Instantiate("Two"), nullptr);
+  EXPECT_TRUE(log.Has(LogLevel::Error, "Template 'Two' must have exactly one root object"));
+
+  struct Case {
+    const char* Json;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {R"({"Objects": 5})", "No Objects list in 'Case'"},
+      {R"({"Objects": [ {"Components": 3} ]})", "Bad Components in 'Case'"},
+      {R"({"Objects": [ {"Components": [ {"Fields": {}} ]} ]})", "Component without a type in 'Case'"},
+      {R"({"Objects": [ {"Components": [ {"Type": "Turret", "Fields": 1} ]} ]})",
+       "Bad Fields of component 'Turret' in 'Case'"},
+      {R"({"Objects": [ {"Children": {}} ]})", "Bad Children in 'Case'"},
+      {R"({"Objects": [ {"Id": 1}, {"Id": 1} ]})", "Duplicate id 1 in 'Case'"},
+      {R"({"Objects": [ {"Position": [1]} ]})", "Bad Position in 'Case'"},
+      // A reference to a component of another type does not bind.
+      {R"({"Objects": [ {"Components": [ {"Type": "Spawner", "Id": 1},
+                                         {"Type": "Turret", "Fields": {"Self": {"Ref": 1}}} ]} ]})",
+       "Bad value for field 'Self' of component 'Turret'"},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    EXPECT_TRUE(SceneManager::LoadSceneFromMemory("Case", c.Json)) << c.Json;
+    EXPECT_TRUE(log.Has(LogLevel::Error, c.Error)) << c.Json;
+  }
+}
+
 TEST_F(SceneTest, AddComponentByName) {
   LogCapture log;
   GameObject* go = GameObject::Create("A");
