@@ -13,7 +13,9 @@
 // - CryptoKey is the per-device GUID (made on first use, stored in clear under
 //   "EP450XXIH") followed by the build's fixed 11-character suffix. It is
 //   built at every use and never stored whole. A new GUID makes earlier
-//   ciphered values unreadable: they read as their defaults.
+//   ciphered values unreadable: they read as their defaults (the cipher has
+//   no check, so a one- or two-digit number may instead decipher into
+//   another number; a cleared store clears those values too).
 // - An unreadable ciphered or JSON value is logged as an error and reads as
 //   its default; the stored text stays, except "VipEndDate", which is deleted.
 //   Malformed JSON under the keys only this class writes ("VisitedTime", the
