@@ -78,6 +78,9 @@ bool IsLangCode(std::string_view code) {
 
 }  // namespace
 
+// Every task awaited below is a named local, never a temporary of the
+// co_await expression: GCC 12 destroys such temporaries twice.
+
 // --- ServerConfigSource --------------------------------------------------------
 
 ServerConfigSource::ServerConfigSource(ServerManager* server) : Server_(server) {}
@@ -88,7 +91,8 @@ engine::Task ServerConfigSource::Get(std::string uri, Callback done) {
     done(std::nullopt);
     co_return;
   }
-  co_await server->GetRequest(std::move(uri), false, std::move(done));
+  engine::Task request = server->GetRequest(std::move(uri), false, std::move(done));
+  co_await std::move(request);
 }
 
 // --- ConfigLoader ----------------------------------------------------------------
@@ -130,12 +134,15 @@ engine::Task ConfigLoader::SyncWithServer() {
   std::shared_ptr<IConfigSource> source = Source_;  // kept alive while it answers
   if (!source) co_return;
   std::optional<std::string> answer;
-  co_await source->Get(std::string(RequestNames::CONFIG) + "?version=" + std::to_string(Constants::CONFIG_VERSION),
-                       [&answer](const std::optional<std::string>& text) { answer = text; });
+  engine::Task request =
+      source->Get(std::string(RequestNames::CONFIG) + "?version=" + std::to_string(Constants::CONFIG_VERSION),
+                  [&answer](const std::optional<std::string>& text) { answer = text; });
+  co_await std::move(request);
   if (!answer || answer->empty()) co_return;
   auto list = JsonWrapper::FromJson<ConfigMeta>(*answer);
   if (!list) co_return;  // an unreadable list counts as no list
-  co_await CheckConfigsMD5(std::string(RequestNames::CONFIG), std::move(*list), true);
+  engine::Task check = CheckConfigsMD5(std::string(RequestNames::CONFIG), std::move(*list), true);
+  co_await std::move(check);
 }
 
 engine::Task ConfigLoader::SyncLocaleWithServer(std::string Lang) {
@@ -146,13 +153,15 @@ engine::Task ConfigLoader::SyncLocaleWithServer(std::string Lang) {
   std::shared_ptr<IConfigSource> source = Source_;
   if (!source) co_return;
   std::optional<std::string> answer;
-  co_await source->Get(std::string(RequestNames::LOCALE_META) + Lang + "?version=" +
-                           std::to_string(Constants::CONFIG_VERSION),
-                       [&answer](const std::optional<std::string>& text) { answer = text; });
+  engine::Task request = source->Get(
+      std::string(RequestNames::LOCALE_META) + Lang + "?version=" + std::to_string(Constants::CONFIG_VERSION),
+      [&answer](const std::optional<std::string>& text) { answer = text; });
+  co_await std::move(request);
   if (!answer || answer->empty()) co_return;
   std::vector<ConfigMeta> list;
   list.push_back(ConfigMeta{std::string(Constants::LOCALE_FILE_PREFIX) + Lang, *answer});
-  co_await CheckConfigsMD5(std::string(RequestNames::LOCALE) + Lang + "/", std::move(list), false);
+  engine::Task check = CheckConfigsMD5(std::string(RequestNames::LOCALE) + Lang + "/", std::move(list), false);
+  co_await std::move(check);
 }
 
 engine::Task ConfigLoader::CheckConfigsMD5(std::string url, std::vector<ConfigMeta> meta, bool isAddConfigNameToUrl) {
@@ -172,8 +181,9 @@ engine::Task ConfigLoader::CheckConfigsMD5(std::string url, std::vector<ConfigMe
     if (!source) continue;
 
     std::optional<std::string> answer;
-    co_await source->Get(isAddConfigNameToUrl ? url + entry.name : url,
-                         [&answer](const std::optional<std::string>& text) { answer = text; });
+    engine::Task request = source->Get(isAddConfigNameToUrl ? url + entry.name : url,
+                                       [&answer](const std::optional<std::string>& text) { answer = text; });
+    co_await std::move(request);
     if (!answer || answer->empty()) continue;  // never arrived: this one keeps its local version
 
     Bytes bytes;

@@ -78,7 +78,10 @@ engine::Task Configs::LoadRoutine() {
 
   DeleteOldVersionConfigDirs();
 
-  if (game::ConfigLoader* loader = ConfigLoader.Get()) co_await loader->SyncWithServer();
+  if (game::ConfigLoader* loader = ConfigLoader.Get()) {
+    engine::Task sync = loader->SyncWithServer();  // named: see the GCC 12 note in ConfigLoader.cpp
+    co_await std::move(sync);
+  }
   State_ = EState::Loading;
 
   // One config per frame, in this order.
@@ -122,7 +125,10 @@ engine::Task Configs::LoadRoutine() {
 }
 
 engine::Task Configs::SyncLocaleWithServer(std::string Lang) {
-  if (game::ConfigLoader* loader = ConfigLoader.Get()) co_await loader->SyncLocaleWithServer(std::move(Lang));
+  if (game::ConfigLoader* loader = ConfigLoader.Get()) {
+    engine::Task sync = loader->SyncLocaleWithServer(std::move(Lang));
+    co_await std::move(sync);
+  }
 }
 
 void Configs::OnAllConfigLoaded() {
