@@ -260,23 +260,18 @@ void World::FlushDestroyed() {
 }
 
 void World::RunPendingStarts() {
-  if (PendingStart_.empty()) return;
-  std::vector<Handle<Component>> list;
-  list.reserve(PendingStart_.size());
-  for (Component* c : PendingStart_)
-    if (c) list.emplace_back(c);
-  PendingStart_.clear();
-  for (auto& h : list) {
-    Component* c = h.Get();
-    if (!c) continue;
-    if (c->bStarted_) continue;
-    if (!c->IsActiveAndEnabled()) {
-      PendingStart_.push_back(c);
-      continue;
-    }
+  // Raw pointers are safe here: releasing a component nulls its entry.
+  const size_t n = PendingStart_.size();
+  bool bAnyStarted = false;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = PendingStart_[i];
+    if (!c || c->bStarted_ || !c->IsActiveAndEnabled()) continue;
+    PendingStart_[i] = nullptr;
+    bAnyStarted = true;
     c->bStarted_ = true;
     c->Start();
   }
+  if (bAnyStarted) std::erase(PendingStart_, nullptr);
 }
 
 void World::RunFixedUpdate() {

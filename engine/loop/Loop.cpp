@@ -17,12 +17,19 @@ namespace {
 struct Hook {
   Phase HookPhase;
   int Order;
-  std::function<void()> Fn;
+  std::shared_ptr<std::function<void()>> Fn;  // shared: a hook may remove itself while it runs
 };
+
+constexpr int kPhaseCount = static_cast<int>(Phase::EndOfFrame) + 1;
 
 struct LoopState {
   std::map<HookId, Hook> Hooks;
   HookId NextId = 1;
+  // Per phase: (order, id) sorted, rebuilt when hooks change, and a scratch
+  // copy walked while the phase runs (reused, so a steady frame does not allocate).
+  std::vector<std::pair<int, HookId>> Sorted[kPhaseCount];
+  std::vector<std::pair<int, HookId>> Running[kPhaseCount];
+  bool bDirty = true;
   std::shared_ptr<Clock> ClockSource = std::make_shared<SteadyClock>();
   double LastClockNow = 0.0;
   bool bHasLastClock = false;
@@ -38,16 +45,22 @@ LoopState& State() {
 
 void RunHooks(Phase phase) {
   auto& s = State();
-  std::vector<std::pair<int, HookId>> due;
-  for (const auto& [id, h] : s.Hooks)
-    if (h.HookPhase == phase) due.emplace_back(h.Order, id);
-  if (due.empty()) return;
-  std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, id] : due) {
-    auto it = s.Hooks.find(id);
+  if (s.bDirty) {
+    for (auto& v : s.Sorted) v.clear();
+    for (const auto& [id, h] : s.Hooks) s.Sorted[static_cast<int>(h.HookPhase)].emplace_back(h.Order, id);
+    for (auto& v : s.Sorted)
+      std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    s.bDirty = false;
+  }
+  const int p = static_cast<int>(phase);
+  if (s.Sorted[p].empty()) return;
+  auto& due = s.Running[p];
+  due.assign(s.Sorted[p].begin(), s.Sorted[p].end());
+  for (size_t i = 0; i < due.size(); ++i) {
+    auto it = s.Hooks.find(due[i].second);
     if (it == s.Hooks.end()) continue;  // removed by an earlier hook
-    std::function<void()> fn = it->second.Fn;
-    fn();
+    std::shared_ptr<std::function<void()>> fn = it->second.Fn;
+    (*fn)();
   }
 }
 }  // namespace
@@ -55,11 +68,14 @@ void RunHooks(Phase phase) {
 HookId Loop::AddHook(Phase phase, std::function<void()> fn, int order) {
   auto& s = State();
   HookId id = s.NextId++;
-  s.Hooks.emplace(id, Hook{phase, order, std::move(fn)});
+  s.Hooks.emplace(id, Hook{phase, order, std::make_shared<std::function<void()>>(std::move(fn))});
+  s.bDirty = true;
   return id;
 }
 
-void Loop::RemoveHook(HookId id) { State().Hooks.erase(id); }
+void Loop::RemoveHook(HookId id) {
+  if (State().Hooks.erase(id)) State().bDirty = true;
+}
 
 namespace {
 void StepFrame(float dt, bool bAdvanceClock);
@@ -152,7 +168,10 @@ void Loop::ResetTime() {
   s.bHasLastClock = false;
 }
 
-void Loop::ClearHooks() { State().Hooks.clear(); }
+void Loop::ClearHooks() {
+  State().Hooks.clear();
+  State().bDirty = true;
+}
 
 void ResetEngine() {
   World::Get().Reset();

@@ -40,8 +40,13 @@ TEST_F(LoopTest, HooksOrderAndRemoval) {
     out.push_back(0);
     Loop::RemoveHook(second);  // removed ones are not called again
   }, 0);
+  HookId once = 0;
+  once = Loop::AddHook(Phase::PreUpdate, [&] {
+    Loop::RemoveHook(once);  // a hook may remove itself
+    out.push_back(9);
+  }, -1);
   Loop::Step(0.01f);
-  EXPECT_EQ(out, (std::vector<int>{1, 0}));
+  EXPECT_EQ(out, (std::vector<int>{1, 9, 0}));
   Loop::RemoveHook(first);
   Loop::RemoveHook(remover);
   out.clear();
