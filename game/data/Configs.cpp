@@ -6,6 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "game/data/ItemRules.h"
+#include "game/data/User.h"
+#include "game/data/UserInventory.h"
+#include "game/data/UserOnboarding.h"
+#include "game/framework/ExtensionMethods.h"
 #include "game/framework/BinarySerializer.h"
 #include "game/framework/SaveLoadData.h"
 
@@ -180,7 +184,9 @@ BulletConfig::EntryPtr Configs::GetBulletInfo(std::string_view UID) const {
 }
 HatsConfig::HatPtr Configs::GetHatByUID(std::string_view UID) const { return AllHats ? AllHats->Get(UID) : nullptr; }
 BoostConfig::EntryPtr Configs::GetBoostByUID(std::string_view UID) const {
-  return Boosts ? Boosts->Get(UID) : nullptr;
+  BoostConfig::EntryPtr boost = Boosts ? Boosts->Get(UID) : nullptr;
+  if (!boost) engine::Log::Error(std::string(kNoBoost) + std::string(UID), this);
+  return boost;
 }
 
 std::optional<std::vector<BoostConfig::EntryPtr>> Configs::GetBoostsForLevel(int Lvl, int ActiveSkillsCount,
@@ -199,8 +205,22 @@ int Configs::GetBulletAmount(const GunInfo* GInfo) const {
   return game::GetBulletAmount(GInfo, Boosts ? &*Boosts : nullptr);
 }
 
-std::optional<Resource> Configs::GetUpgradeCost(HGH HeroGunHatIdx, Rarity R, int NewLevel) const {
-  if (!Upgrade) return std::nullopt;
+std::optional<std::string> Configs::GetDamageStrForGun(const GunInfo* GInfo, const UserInventory* Inventory) const {
+  if (!GInfo) return std::nullopt;
+  BulletConfig::EntryPtr bullet = GetBulletInfo(GInfo->BulletUID);
+  if (!bullet) {
+    engine::Log::Error(std::string(kNoBullet) + GInfo->BulletUID + std::string(kNoBulletTail), this);
+    return std::nullopt;
+  }
+  const StrInt* owned = Inventory ? Inventory->GetGun(GInfo->UID) : nullptr;
+  const int level = owned ? owned->I : 1;
+  float value = ExtensionMethods::GetDamage(GInfo, bullet.get());
+  if (Upgrade) value += static_cast<float>(Upgrade->GetGunStatForLevel(bullet->Damage, GInfo->Rarity, level));
+  return FormatDamageLabel(value, GetBulletAmount(GInfo));
+}
+
+Resource Configs::GetUpgradeCost(HGH HeroGunHatIdx, Rarity R, int NewLevel) const {
+  if (!Upgrade) return Resource(ResType::HARD, 6174, -1);
   return Upgrade->GetUpgradeCost(HeroGunHatIdx, R, NewLevel);
 }
 
@@ -229,6 +249,21 @@ float Configs::GetLoadAdsWaitTime() const { return game::GetLoadAdsWaitTime(AdsC
 
 ShopConfig::EntryPtr Configs::GetShopEntry(std::string_view SKU) const {
   return Shop ? Shop->GetShopEntry(SKU) : nullptr;
+}
+
+namespace {
+FHasItem HasIn(const auto& table) {
+  if (!table) return {};
+  return [t = &*table](const std::string& UID) { return t->Get(UID) != nullptr; };
+}
+}  // namespace
+
+std::shared_ptr<UserInventory> Configs::GetOnboardingInventory() const {
+  return game::GetOnboardingInventory(Onboarding ? &*Onboarding : nullptr, HasIn(AllHeroes), HasIn(AllGuns));
+}
+
+std::shared_ptr<User> Configs::GenerateNewUser() const {
+  return game::GenerateNewUser(Onboarding ? &*Onboarding : nullptr, HasIn(AllHeroes), HasIn(AllGuns));
 }
 
 }  // namespace game

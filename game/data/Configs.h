@@ -53,6 +53,8 @@
 namespace game {
 
 class BrawlDataGenerator;
+class User;
+class UserInventory;
 
 // What the match set-up generator is made from, once every config is loaded.
 struct FBrawlDataGeneratorDef {
@@ -81,6 +83,9 @@ class Configs : public engine::Component {
   static constexpr std::string_view kNoHatsCharTable = "Unassigned refrence to HatsCharTable! Please assign asset!";
   static constexpr std::string_view kUnableToLoadConfig = "Unable to load CONFIG! ";
   static constexpr std::string_view kUnableToLoadAll = "Unable to load all configs! Something went wrong! Fix it!";
+  static constexpr std::string_view kNoBoost = "Unable to find Boost Info with UID: ";
+  static constexpr std::string_view kNoBullet = "BulletInfo for BulletUID = ";
+  static constexpr std::string_view kNoBulletTail = " is null";
   // The configs in load order.
   static constexpr std::array<std::string_view, 12> kLoadOrder = {
       "General", "Hero", "Gun", "Bullet", "Onboarding", "Brawl", "Boost", "Shop", "Upgrade", "Ads", "AI", "Campaign"};
@@ -157,7 +162,12 @@ class Configs : public engine::Component {
                                                                      const OwnedSkills* BoostsTable);
   float GetDamageCoefForGun(std::string_view GunUID) const;
   int GetBulletAmount(const GunInfo* GInfo) const;
-  std::optional<Resource> GetUpgradeCost(HGH HeroGunHatIdx, Rarity R, int NewLevel) const;
+  // The damage label ("12.5", "8 x3"): the gun's damage plus the upgrade
+  // bonus of the owned gun's level (1 when Inventory lacks the gun or is
+  // null); none, with the error, for an unknown bullet.
+  std::optional<std::string> GetDamageStrForGun(const GunInfo* GInfo, const UserInventory* Inventory) const;
+  // The stand-by cost (HARD 6174) without the upgrade config.
+  Resource GetUpgradeCost(HGH HeroGunHatIdx, Rarity R, int NewLevel) const;
   Resource GetLockedCost(const Resource* OriginalCost, int LevelDelta) const;
   std::optional<ResourceList> GetRewardForBrawl(int WinTeamID, int PlayerHeroLevel) const;
   std::optional<std::array<float, 3>> StepAmountTimeForExpPickups() const;
@@ -165,6 +175,9 @@ class Configs : public engine::Component {
   void SetupTapticValues();
   float GetLoadAdsWaitTime() const;
   ShopConfig::EntryPtr GetShopEntry(std::string_view SKU) const;
+  // The new-user rules over the onboarding, hero and gun configs.
+  std::shared_ptr<UserInventory> GetOnboardingInventory() const;
+  std::shared_ptr<User> GenerateNewUser() const;
 
  protected:
   void OnCreate() override;

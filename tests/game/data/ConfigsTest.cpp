@@ -227,6 +227,44 @@ TEST_F(ConfigsLoadTest, CacheThenVersionedFileThenBuiltIn) {
   EXPECT_EQ(Loader->GetConfigBytes("Task"), std::nullopt);
 }
 
+TEST_F(ConfigsLoadTest, InitConfigKeepsTheRecordWhenThereAreNoBytes) {
+  GeneralConfig held;
+  held.Booleans = {true};
+  Hub->General = held;
+  engine::LogCapture log;
+  EXPECT_TRUE(Hub->InitConfig(Hub->General, "General"));  // no file, no built-in
+  EXPECT_EQ(Hub->General->Booleans, held.Booleans);
+  test::WriteFile(Resources / "General.bytes", test::ToBytes(HeroConfig{}));
+  EXPECT_FALSE(Hub->InitConfig(Hub->General, "General"));  // another record replaces it with nothing
+  EXPECT_FALSE(Hub->General.has_value());
+  EXPECT_TRUE(log.Has(LogLevel::Error, std::string(Configs::kUnableToLoadConfig) + "General"));
+}
+
+// Every query has an answer while nothing is loaded yet.
+TEST_F(ConfigsLoadTest, QueriesWithoutConfigs) {
+  engine::LogCapture log;
+  EXPECT_EQ(Hub->GetHeroByUID("Hero01"), nullptr);
+  EXPECT_EQ(Hub->GetHatByUID("Hat01"), nullptr);
+  EXPECT_EQ(Hub->GetBoostByUID("B1"), nullptr);
+  EXPECT_TRUE(log.Has(LogLevel::Error, std::string(Configs::kNoBoost) + "B1"));
+  EXPECT_FALSE(Hub->GetBoostsForLevel(1, 0, GunType::NONE, nullptr).has_value());
+  EXPECT_FLOAT_EQ(Hub->GetDamageCoefForGun("Gun01"), 1.0f);
+  EXPECT_EQ(Hub->GetUpgradeCost(HGH::HERO, Rarity::RARE, 2), Resource(ResType::HARD, 6174, -1));
+  EXPECT_FALSE(Hub->GetRewardForBrawl(0, 1).has_value());
+  EXPECT_FALSE(Hub->StepAmountTimeForExpPickups().has_value());
+  EXPECT_FALSE(Hub->GetBoolFromGeneralConfig(0));
+  EXPECT_FLOAT_EQ(Hub->GetLoadAdsWaitTime(), 3.0f);
+  EXPECT_EQ(Hub->GetShopEntry("ads"), nullptr);
+  EXPECT_EQ(Hub->GenerateNewUser(), nullptr);
+  GunInfo gun;
+  gun.BulletUID = "Bullet01";
+  EXPECT_FALSE(Hub->GetDamageStrForGun(&gun, nullptr).has_value());
+  EXPECT_TRUE(log.Has(LogLevel::Error, "BulletInfo for BulletUID = Bullet01 is null"));
+  Hub->SetVibrationSetting([] { return 1; });
+  Hub->SetupTapticValues();
+  EXPECT_FALSE(Hub->HapticsOn());
+}
+
 TEST(ConfigLoaderRulesTest, KnownNames) {
   for (const char* name : {"General", "Hero", "Gun", "Bullet", "Onboarding", "Brawl", "Boost", "Shop", "Upgrade",
                            "Ads", "AI", "Campaign", "Player", "Locale_en", "Locale_es_latam", "Locale_ko"})
