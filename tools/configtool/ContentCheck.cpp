@@ -493,4 +493,46 @@ std::vector<std::string> CheckContentSet(const ContentSet& s) {
   return r.Lines;
 }
 
+std::vector<std::string> LocalisationKeys(const ContentSet& s) {
+  std::set<std::string> keys;
+  auto item = [&](const std::string& uid) {
+    keys.insert("SID_" + uid + "_N");
+    keys.insert("SID_" + uid + "_D");
+  };
+  auto boostInfo = [&](const std::string& uid) {
+    keys.insert("SID_BI_" + uid + "_TITLE");
+    keys.insert("SID_BI_" + uid + "_DESC");
+  };
+  for (const auto& h : s.Hero.Data) {
+    if (!h) continue;
+    item(h->UID);
+    for (const auto& b : h->Boosts) boostInfo(b);
+    keys.insert("SID_RART_" + EnumToString(h->Rarity) + "_N");
+  }
+  for (const auto& g : s.Gun.Data) {
+    if (!g) continue;
+    item(g->UID);
+    for (const auto& b : g->Boosts) boostInfo(b);
+    keys.insert("SID_GUNT_" + EnumToString(g->Type) + "_N");
+    keys.insert("SID_RART_" + EnumToString(g->Rarity) + "_N");
+  }
+  for (const auto& h : s.Hats.Data) {
+    if (!h) continue;
+    item(h->UID);
+    for (const auto& b : h->Boosts) boostInfo(b);
+    keys.insert("SID_RART_" + EnumToString(h->Rar) + "_N");
+  }
+  for (const auto& b : s.Boost.Data)
+    if (b && b->bSkill) {
+      keys.insert("SID_B_" + b->UID);
+      boostInfo(b->UID);
+    }
+  for (const auto& e : s.Shop.Data)
+    if (e) keys.insert("SID_" + e->UID + "_N");
+  for (const auto& t : s.Task.DailyMissions) keys.insert("SID_TASK_" + P(t)->UID);
+  for (const auto& c : s.Campaign.Campaigns)
+    for (const auto& ch : P(c)->Chapters) keys.insert("SID_CCHAPTER_" + std::to_string(P(ch)->Index));
+  return {keys.begin(), keys.end()};
+}
+
 }  // namespace configtool

@@ -58,6 +58,11 @@ bool LoadContentSet(const std::filesystem::path& configDir, const std::filesyste
 // Every problem found, each a line naming the config, the record and the value.
 std::vector<std::string> CheckContentSet(const ContentSet& set);
 
+// The localisation keys the content makes the game look up (item names and
+// descriptions, boost cards and info panels, shop offers, missions,
+// chapters, gun types and rarities), sorted, each once.
+std::vector<std::string> LocalisationKeys(const ContentSet& set);
+
 // The daily-mission kinds the game has trackers for.
 const std::vector<std::string>& KnownTaskKinds();
 

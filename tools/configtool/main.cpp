@@ -4,6 +4,8 @@
 //   configtool check KIND IN.json          reads a source strictly, writes nothing
 //   configtool verify CONFIG_DIR RESOURCE_DIR [STAMP]
 //                                          loads the whole set and checks every cross-reference
+//   configtool keys CONFIG_DIR RESOURCE_DIR
+//                                          the localisation keys the content needs
 //   configtool kinds                       lists the kinds
 // Exit code 0 on success, 1 on a bad input, 2 on a usage error.
 #include <cstdio>
@@ -20,6 +22,7 @@ constexpr const char* kUsage =
     "       configtool decode IN.bytes\n"
     "       configtool check KIND IN.json\n"
     "       configtool verify CONFIG_DIR RESOURCE_DIR [STAMP]\n"
+    "       configtool keys CONFIG_DIR RESOURCE_DIR\n"
     "       configtool kinds\n";
 
 int Usage() {
@@ -93,6 +96,17 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    return 0;
+  }
+  if (cmd == "keys") {
+    if (argc != 4) return Usage();
+    ContentSet set;
+    std::vector<std::string> problems;
+    if (!LoadContentSet(argv[2], argv[3], set, problems)) {
+      for (const auto& p : problems) std::cerr << p << '\n';
+      return 1;
+    }
+    for (const auto& k : LocalisationKeys(set)) std::cout << k << '\n';
     return 0;
   }
   if (cmd == "kinds") {

@@ -169,3 +169,19 @@ TEST(ContentSet, MissingOrMalformedFileIsNamed) {
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_NE(errors[0].find("/nonexistent-resources/Task.json: cannot be opened"), std::string::npos) << errors[0];
 }
+
+TEST(ContentSet, LocalisationKeysFollowTheLookUpPatterns) {
+  auto keys = LocalisationKeys(Sources());
+  auto has = [&](const std::string& k) { return std::binary_search(keys.begin(), keys.end(), k); };
+  EXPECT_TRUE(has("SID_Rookie_N"));
+  EXPECT_TRUE(has("SID_Katana_D"));
+  EXPECT_TRUE(has("SID_CrownHat01_N"));
+  EXPECT_TRUE(has("SID_B_Skill_Dash"));
+  EXPECT_TRUE(has("SID_BI_Hero_Swift_TITLE"));
+  EXPECT_TRUE(has("SID_VipWeek_N"));
+  EXPECT_TRUE(has("SID_TASK_MAKE_KILLS"));
+  EXPECT_TRUE(has("SID_CCHAPTER_1"));
+  EXPECT_TRUE(has("SID_GUNT_RIFFLE_N"));
+  EXPECT_TRUE(has("SID_RART_LEGENDARY_N"));
+  EXPECT_FALSE(has("SID_B_Hit_Poison"));  // an effect, never a card
+}

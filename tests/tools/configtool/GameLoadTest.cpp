@@ -57,12 +57,11 @@ TEST_F(ShippedContentLoad, HubLoadsEveryConfigAndTheRulesWork) {
   }
 
   // Upgrades cost more at higher levels; a won match pays by hero level.
-  auto cheap = Hub->GetUpgradeCost(HGH::HERO, Rarity::COMMON, 2);
-  auto dear = Hub->GetUpgradeCost(HGH::HERO, Rarity::COMMON, 10);
-  ASSERT_TRUE(cheap && dear);
-  EXPECT_EQ(cheap->Type, ResType::SOFT);
-  EXPECT_LT(cheap->Amount, dear->Amount);
-  EXPECT_NE(Hub->GetUpgradeCost(HGH::GUN, Rarity::LEGENDARY, 3)->Amount, 6174);
+  Resource cheap = Hub->GetUpgradeCost(HGH::HERO, Rarity::COMMON, 2);
+  Resource dear = Hub->GetUpgradeCost(HGH::HERO, Rarity::COMMON, 10);
+  EXPECT_EQ(cheap.Type, ResType::SOFT);
+  EXPECT_LT(cheap.Amount, dear.Amount);
+  EXPECT_NE(Hub->GetUpgradeCost(HGH::GUN, Rarity::LEGENDARY, 3).Amount, 6174);  // the stand-by price
   auto win = Hub->GetRewardForBrawl(0, 4);
   ASSERT_TRUE(win);
   EXPECT_EQ(win->Get(ResType::SOFT)->Amount, 100);
