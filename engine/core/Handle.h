@@ -19,7 +19,9 @@ class Handle {
  public:
   Handle() = default;
   Handle(std::nullptr_t) {}
-  Handle(T* object) : Life_(object ? ToObject(object)->Life() : nullptr) {}
+  Handle(T* object) {
+    if (const Object* o = object ? ToObject(object) : nullptr) Life_ = o->Life();
+  }
   template <class U>
     requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
   Handle(const Handle<U>& other) : Handle(other.Get()) {}

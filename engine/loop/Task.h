@@ -29,6 +29,13 @@
 //   awaiting task's owner.
 // - Locals of a task live in its frame; capture handles, not raw pointers,
 //   for anything that may be destroyed while the task waits.
+// - Compiler caveat (GCC 12): a lambda or braced aggregate written inside a
+//   co_await expression is destroyed twice once the task suspends. Inside
+//   co_await, use lambdas that capture by reference only (`[&]`, `[this]`),
+//   or name the awaiter first:
+//     engine::WaitUntil answered([request] { return request->IsDone(); });
+//     co_await answered;
+//   The engine's own awaiters have constructors and are safe as temporaries.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -107,8 +114,10 @@ class Task {
   std::coroutine_handle<promise_type> Release() { return std::exchange(Frame_, {}); }
 
   // Starts this task as a child of the awaiting one and waits for it.
+  // Awaiters have constructors: see the compiler caveat above.
   struct ChildAwaiter {
     Task* Child;
+    explicit ChildAwaiter(Task* child) : Child(child) {}
     bool await_ready() const noexcept { return !Child->Valid(); }
     void await_suspend(std::coroutine_handle<promise_type> h) {
       auto& st = *h.promise().State;
@@ -125,6 +134,7 @@ class Task {
 
 // Waits for the next frame's task phase.
 struct NextFrame {
+  NextFrame() {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const {
     detail::BeginWait(*h.promise().State, detail::WaitKind::Frame);
@@ -171,6 +181,7 @@ inline WaitUntil WaitWhile(std::function<bool()> p) {
 // Waits for a started task to finish or stop.
 struct TaskAwaiter {
   std::shared_ptr<detail::TaskState> Target;
+  explicit TaskAwaiter(std::shared_ptr<detail::TaskState> target) : Target(std::move(target)) {}
   bool await_ready() const noexcept { return !Target || Target->bDone; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) {
     auto& st = *h.promise().State;

@@ -62,6 +62,18 @@ class Worker : public Component {
     Steps.push_back("never");
   }
   void Ping() { Steps.push_back("ping"); }
+  // Temporaries with destructors inside co_await expressions.
+  Task Holder(std::shared_ptr<int> p, std::string text) {
+    co_await NextFrame();
+    Steps.push_back(text + std::to_string(*p));
+  }
+  Task Temporaries(std::shared_ptr<int> p) {
+    co_await Holder(p, std::string(40, 'x'));
+    co_await WaitUntil([&p] { return *p > 0; });  // by reference: safe as a temporary
+    WaitUntil second([p] { return *p > 1; });     // owning captures: named first
+    co_await second;
+    Steps.push_back("temporaries");
+  }
   Task Scaled(float s) {
     co_await WaitSeconds(s);
     Steps.push_back("scaled");
@@ -143,6 +155,18 @@ TEST_F(TaskTest, TaskThatEndsItsOwnerOrItselfWhileRunning) {
   EXPECT_EQ(Scheduler::Get().TaskCount(), 0u);
 }
 
+TEST_F(TaskTest, TemporariesInAwaitExpressionsAreDestroyedOnce) {
+  auto* w = GameObject::Create("W")->AddComponent<Worker>();
+  auto p = std::make_shared<int>(1);
+  w->StartTask(w->Temporaries(p));
+  Frames(3);
+  EXPECT_EQ(w->Steps.size(), 1u);
+  *p = 2;
+  Frames(2);
+  EXPECT_EQ(w->Steps.back(), "temporaries");
+  EXPECT_EQ(p.use_count(), 1);
+}
+
 TEST_F(TaskTest, WaitUntilReadsNaturallyForRequests) {
   auto* w = GameObject::Create("W")->AddComponent<Worker>();
   FakeRequest request;
@@ -166,6 +190,7 @@ TEST_F(TaskTest, TaskStartedOnOneComponentAwaitedFromAnother) {
   Destroy(bObject);  // the awaited task stops with its owner; the waiter goes on
   Frames(1);
   EXPECT_EQ(a->Steps, (std::vector<std::string>{"other finished"}));
+  EXPECT_EQ(forever.State().use_count(), 1);  // the awaiter let go of it exactly once
 }
 
 TEST_F(TaskTest, ScaledAndUnscaledWaits) {
