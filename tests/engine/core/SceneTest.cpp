@@ -152,6 +152,24 @@ TEST_F(SceneTest, SingleLoadKeepsDontDestroyOnLoadRootsAndDestroysTheRest) {
   EXPECT_EQ(scenes, (std::vector<std::string>{"test/Second", "DontDestroyOnLoad"}));
 }
 
+TEST_F(SceneTest, AdditiveLoadAndUnload) {
+  ASSERT_TRUE(SceneManager::LoadScene("test/Second"));
+  std::vector<LoadSceneMode> modes;
+  ScopedConnection sub =
+      SceneManager::SceneLoaded().Add([&](const std::string&, LoadSceneMode mode) { modes.push_back(mode); });
+  ASSERT_TRUE(SceneManager::LoadScene("test/Arena", LoadSceneMode::Additive));
+  EXPECT_EQ(modes, (std::vector<LoadSceneMode>{LoadSceneMode::Additive}));
+  EXPECT_EQ(SceneManager::ActiveScene().Name(), "test/Second");  // additive loads do not take over
+  EXPECT_NE(GameObject::Find("Floor"), nullptr);
+  GameObject* arena = GameObject::Find("Arena");
+  ASSERT_NE(arena, nullptr);
+  EXPECT_EQ(arena->GetScene().Name(), "test/Arena");
+  EXPECT_TRUE(SceneManager::UnloadScene("test/Arena"));
+  EXPECT_FALSE(SceneManager::UnloadScene("test/Arena"));
+  EXPECT_EQ(GameObject::Find("Arena"), nullptr);
+  EXPECT_NE(GameObject::Find("Floor"), nullptr);
+}
+
 TEST_F(SceneTest, MissingSceneChangesNothing) {
   LogCapture log;
   GameObject* a = GameObject::Create("A");
