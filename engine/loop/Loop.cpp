@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/loop/Clock.h"
 #include "engine/loop/Scheduler.h"
@@ -36,6 +37,7 @@ struct LoopState {
   double FixedDebt = 0.0;
   int MaxFixedSteps = 8;
   float MaxDeltaTime = 1.0f / 3.0f;
+  bool bStepping = false;
 };
 
 LoopState& State() {
@@ -86,6 +88,11 @@ void Loop::Step(float dt) { StepFrame(dt, true); }
 namespace {
 void StepFrame(float dt, bool bAdvanceClock) {
   auto& s = State();
+  if (s.bStepping) {
+    Log::Error("A frame cannot be stepped from inside a frame");
+    return;
+  }
+  s.bStepping = true;
   auto& t = detail::MutableTime();
   World& world = World::Get();
   Scheduler& scheduler = Scheduler::Get();
@@ -129,6 +136,7 @@ void StepFrame(float dt, bool bAdvanceClock) {
   RunHooks(Phase::Render);
   RunHooks(Phase::EndOfFrame);
   world.FlushDestroyed();
+  s.bStepping = false;
 }
 }  // namespace
 

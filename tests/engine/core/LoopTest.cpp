@@ -98,3 +98,16 @@ TEST_F(LoopTest, SlowFrameRunsAtMostMaxFixedSteps) {
   EXPECT_EQ(steps, 0);
   Loop::SetMaxFixedSteps(8);
 }
+
+TEST_F(LoopTest, SteppingInsideAFrameIsRefused) {
+  LogCapture log;
+  int inner = 0;
+  Loop::AddHook(Phase::Render, [&] {
+    Loop::Step(0.01f);
+    ++inner;
+  });
+  Loop::Step(0.01f);
+  EXPECT_EQ(inner, 1);
+  EXPECT_EQ(Time::FrameCount(), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Error, "A frame cannot be stepped from inside a frame"), 1);
+}
