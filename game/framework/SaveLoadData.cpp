@@ -57,9 +57,15 @@ void SaveLoadData::SetResourceFolders(std::vector<fs::path> folders) { OverrideF
 
 std::vector<fs::path> SaveLoadData::ResourceFolders() {
   if (!OverrideFolders().empty()) return OverrideFolders();
+  std::vector<fs::path> folders;
   std::string content = FindContentFolder();
-  if (content.empty()) return {};
-  return {fs::path(content) / "resources"};
+  if (!content.empty()) folders.push_back(fs::path(content) / "resources");
+#ifdef GAME_BUILT_CONFIGS_DIR
+  // In the build tree the binary configs are made next to the sources, not in them.
+  std::error_code ec;
+  if (fs::is_directory(GAME_BUILT_CONFIGS_DIR, ec)) folders.emplace_back(GAME_BUILT_CONFIGS_DIR);
+#endif
+  return folders;
 }
 
 fs::path SaveLoadData::LocateResource(std::string_view name) {
