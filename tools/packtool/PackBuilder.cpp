@@ -1,6 +1,7 @@
 #include "tools/packtool/PackBuilder.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -85,6 +86,8 @@ bool CollectBundle(const fs::path& folder, std::vector<engine::FPackEntry>& entr
     error = folder.string() + ": " + ec.message();
     return false;
   }
+  // In name order, so errors (and the packs) do not depend on the file system.
+  std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     const std::string name = fs::relative(file, folder).generic_string();
     if (!engine::IsValidPackEntryName(name)) {
