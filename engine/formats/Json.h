@@ -66,14 +66,10 @@ struct BindError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsMap : std::false_type {};
-template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsShared : std::false_type {};
-template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
+using engine::IsMap;
+using engine::IsOptional;
+using engine::IsShared;
+using engine::IsVector;
 
 template <class T> inline constexpr bool kIsVector = IsVector<T>::value;
 template <class T> inline constexpr bool kIsMap = IsMap<T>::value;

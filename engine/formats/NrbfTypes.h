@@ -39,14 +39,10 @@ inline constexpr std::string_view kSystemLibrary = "System, Version=4.0.0.0, Cul
 std::string FullLibraryName(std::string_view library);
 
 namespace detail {
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsMap : std::false_type {};
-template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsShared : std::false_type {};
-template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
+using engine::IsMap;
+using engine::IsOptional;
+using engine::IsShared;
+using engine::IsVector;
 }  // namespace detail
 
 // The value an optional or shared_ptr holds.

@@ -29,8 +29,12 @@
 // enumerations (with a NetName specialisation), nested records, std::vector,
 // std::map, and std::optional / std::shared_ptr where "absent" must be told
 // apart from a default value (a null reads as a default value otherwise).
+#include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -41,6 +45,16 @@ struct NetName {
   static constexpr std::string_view Name = T::TypeName;
   static constexpr std::string_view Library = T::LibraryName;
 };
+
+// Shape tests every archive needs to pick how a member is walked.
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsMap : std::false_type {};
+template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsShared : std::false_type {};
+template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
 
 template <class T>
 concept Reflectable = requires(T& t) { T::TypeName; };
