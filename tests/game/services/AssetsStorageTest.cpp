@@ -331,6 +331,16 @@ TEST_F(AssetsStorageTest, AsyncLoadsReadThePackWithoutBlocking) {
   EXPECT_FALSE(got);  // not in that bundle
   EXPECT_TRUE(storage->HasAssetBundleDownloaded("heroes"));
   EXPECT_TRUE(log.Has(LogLevel::Info, "heroes added from Streaming Assets"));
+  bCalled = false;
+  storage->StartTask(storage->GetAssetAsync<TemplateAsset>("Rookie", "heroes",
+                                                           [&](std::shared_ptr<const TemplateAsset> t) {
+                                                             bCalled = true;
+                                                             got = t;
+                                                           }));
+  ASSERT_TRUE(StepUntil([&] { return bCalled; }));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->Ref().Name, "Rookie");
+  EXPECT_EQ(storage->StreamingHandler()->BundleFilesRead(), 2);  // general (for the miss above) and heroes
   storage->StartTask(storage->LoadBundleAsync("missing"));
   Frames(1);
   EXPECT_TRUE(log.Has(LogLevel::Error, "Unable to async load (from a file on disk) bundle with name: missing"));
