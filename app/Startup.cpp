@@ -12,6 +12,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/DataFolder.h"
 #include "game/core/Constants.h"
+#include "game/core/Game.h"
 #include "game/services/ServerManager.h"
 
 namespace game::app {
@@ -58,7 +59,9 @@ int RunGame(const AppOptions& options) {
   }
   // The server choice goes to the root's ServerManager once the first
   // scene has made it; a bad choice is logged and the game plays offline.
-  if (!options.Server.empty()) game::SetUpGameServer(options.Server, {});
+  // A usable choice also puts the root online: configs and account sync there.
+  if (!options.Server.empty() && game::SetUpGameServer(options.Server, {}) && game::Game::Exist())
+    game::Game::I()->bUseServer = true;
   if (!options.Screenshot.empty()) {
     runner->OnFrameStart = [&](long frame) {
       if (frame == options.Frames - 1) runner->Render().RequestScreenshot(options.Screenshot);

@@ -1,0 +1,192 @@
+#pragma once
+// Game: the root object of the running game.
+//
+// Rules:
+// - A component on a scene object of the loading scene; single instance
+//   (AManager<Game>) that survives every scene load. A second root in a
+//   later scene destroys itself.
+// - Every manager is a component on the root's object or beneath it. The
+//   root finds them once (InitGameComponents), in a fixed order, and keeps
+//   them as handles; it does not own their lifetimes. A missing manager
+//   other than the ads and analytics managers logs "Game Components init
+//   failed!!!" once and nothing more: each start-up step checks the
+//   manager it needs.
+// - Scene changes go through the root (LoadScene, LoadCampaignScene). On
+//   every load the UI manager resets its panel stack; the lobby's
+//   controller is initialised when "Lobby" loads; a map's match controller
+//   registers itself (OnBrawlSceneLoaded).
+// - The match reward: each start or restart of a match subscribes
+//   OnBrawlOver to the match's over event exactly once (a restart without a
+//   match-over never leaves a second subscription), and OnBrawlOver removes
+//   it, so a match that ends pays once. The reward goes into the inventory
+//   with saving asked for; the user is saved even before the user manager
+//   has taken over the saving of transactions.
+// - The root keeps the key-value store of the game when no store component
+//   was given to it: a Persistence over the store in the data folder.
+// - Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Handle.h"
+#include "engine/core/SceneManager.h"
+#include "engine/events/Event.h"
+#include "engine/formats/DateTime.h"
+#include "game/data/Resource.h"
+#include "game/framework/AManager.h"
+
+namespace engine {
+class KeyValueStore;
+}
+
+namespace game {
+
+class Configs;
+class AdsManager;
+class AnalyticsManager;
+class Persistence;
+class AssetsStorage;
+class ServerManager;
+class Locale;
+class UserManager;
+class UserLevelController;
+class UIManager;
+class SoundManager;
+class TaskManager;
+class GameNotificationsManager;
+class CampaignController;
+class NewEntriesController;
+class Gacha;
+class LobbyMode;
+class BrawlMode;
+class User;
+class UserInventory;
+struct GunInfo;
+struct HeroInfo;
+struct HatInfo;
+
+class Game : public AManager<Game> {
+ public:
+  enum class SceneTypes { LOBBY = 0, CAMPAIGN = 1 };
+
+  static constexpr std::string_view kComponentsInitFailed = "Game Components init failed!!!";
+  static constexpr std::string_view kSomethingWentWrong = "Something went wrong here!";
+  static constexpr std::string_view kRateUs = "RATE US!";
+  static constexpr std::string_view kSceneLoaded = "Scene loaded: ";
+
+  bool DontDOnLoad() const override { return true; }
+
+  // --- the managers (absent until InitGameComponents, or when missing)
+  Configs* GameConfigs() const;
+  AdsManager* Ads() const;
+  AnalyticsManager* Analytics() const;
+  Persistence* GamePersist() const;
+  AssetsStorage* GameAssets() const;
+  game::ServerManager* ServerManager() const;
+  game::Locale* Locale() const;
+  game::UserManager* UserManager() const;
+  UserLevelController* UserLevelCTR() const;
+  UIManager* UI() const;
+  game::SoundManager* SoundManager() const;
+  game::TaskManager* TaskManager() const;
+  GameNotificationsManager* NotificationsManager() const;
+  CampaignController* Campaign() const;
+  NewEntriesController* NewEntries() const;
+  Gacha* GachaController() const;
+
+  // The user held by the user manager; none without one.
+  game::User* User() const;
+
+  // The game server, when this run plays online (a server was chosen for
+  // it); none offline. Config sync and account requests go only here.
+  game::ServerManager* OnlineServer() const;
+  // Editor field: whether this run talks to the game server. The desktop
+  // build plays offline unless a server is chosen on the command line.
+  bool bUseServer = false;
+
+  // --- other state
+  bool IsHasPremium = false;
+  engine::DateTime VipEndDate;
+  bool IsHasVip() const { return VipEndDate > engine::DateTime::Now(); }
+  LobbyMode* Lobby() const;
+  BrawlMode* Brawl() const;
+
+  // --- events announcing upgrades, ratings, offers, ad-free and VIP
+  engine::Event<void(const GunInfo*, const HeroInfo*, const HatInfo*)> OnUpgradeItemEvent;
+  engine::Event<void()> OnRateGameEvent;
+  engine::Event<void(const std::string& UID, const std::string& SKU, bool bSuccess)> OnProductBoughtEvent;
+  engine::Event<void()> OnPremiumTakenEvent;
+  engine::Event<void()> OnVipTakenEvent;
+
+  template <class A>
+  void Reflect(A& a) {
+    a.Field("bUseServer", bUseServer);
+  }
+
+  // --- start-up
+  void InitFirst();
+  void InitGameComponents();
+  void InitSecond();
+
+  // --- scenes
+  void LoadScene(SceneTypes Type);
+  void LoadScene(const std::string& SceneName);
+  void LoadCampaignScene(int CampaignIndex, int ChapterIndex);
+  void OnBrawlSceneLoaded(BrawlMode* BModeToSet);
+  void OnSceneLoaded(const std::string& SceneName, engine::LoadSceneMode Mode);
+  void OnLobbySceneLoaded();
+
+  // --- the match hook
+  void OnBrawlRestart(BrawlMode& brawl);
+  void OnBrawlOver(int WinTeamID, int PlayerLevel);
+
+  // --- user
+  void OnResChangeEvent(const Resource& Now, const Resource& Delta);
+  void SetUserName(const std::string& NewName);
+  void ShowDailyBonusIfNeed();
+
+  // The ad-free state on; with `bRaiseEvent` OnPremiumTakenEvent too.
+  void SetHasPremium(bool bRaiseEvent);
+  // Not yet built (the rate-us and sale-popup rules): never due; no popup.
+  bool CheckRateUsPanelConditions() const { return false; }
+  void CheckShowSalePopup() {}
+
+  Game();
+  ~Game() override;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void EnsurePersistence();
+
+  engine::Handle<Configs> GameConfigs_;
+  engine::Handle<AdsManager> Ads_;
+  engine::Handle<AnalyticsManager> Analytics_;
+  engine::Handle<Persistence> GamePersist_;
+  engine::Handle<AssetsStorage> GameAssets_;
+  engine::Handle<game::ServerManager> ServerManager_;
+  engine::Handle<game::Locale> Locale_;
+  engine::Handle<game::UserManager> UserManager_;
+  engine::Handle<UserLevelController> UserLevelCTR_;
+  engine::Handle<UIManager> UI_;
+  engine::Handle<game::SoundManager> SoundManager_;
+  engine::Handle<game::TaskManager> TaskManager_;
+  engine::Handle<GameNotificationsManager> NotificationsManager_;
+  engine::Handle<CampaignController> Campaign_;
+  engine::Handle<NewEntriesController> NewEntries_;
+  engine::Handle<Gacha> GachaController_;
+  engine::Handle<LobbyMode> Lobby_;
+  engine::Handle<BrawlMode> Brawl_;
+
+  // The store under the Persistence this root made for itself.
+  std::unique_ptr<engine::KeyValueStore> Store_;
+  engine::Connection SceneLoadedHook_;
+  engine::Connection ResChangeHook_;
+};
+
+// Registers the component types of the root and its managers, so scene
+// files can name them. Safe to call more than once.
+void RegisterGameComponents();
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#include "game/meta/CampaignController.h"
+
+#include <string>
+
+#include "game/core/Game.h"
+#include "game/data/CampaignConfig.h"
+#include "game/data/Configs.h"
+#include "game/data/User.h"
+
+namespace game {
+
+std::string CampaignController::GetCampaignMap(int Campaign, int Chapter) {
+  Game* root = Game::Exist() ? Game::I() : nullptr;
+  game::User* user = root ? root->User() : nullptr;
+  if (user && user->CampaignProgress) Current_ = *user->CampaignProgress;
+  bCurrentChapter_ = Current_.Campaign == Campaign && Current_.Chapter == Chapter;
+  const int location = bCurrentChapter_ ? Current_.Location : 0;
+
+  // No chapter of the shipped config has a map list of its own yet, so the
+  // location's configured scene decides.
+  const Configs* configs = root ? root->GameConfigs() : nullptr;
+  if (configs && configs->Campaign) {
+    if (const CampaignLocation* loc = configs->Campaign->GetLocation(Campaign, Chapter, location);
+        loc && !loc->SceneName.empty())
+      return loc->SceneName;
+  }
+  return "C" + std::to_string(Campaign) + std::to_string(Chapter) + std::to_string(location);
+}
+
+std::shared_ptr<const FBrawlData> CampaignController::GetBrawlData() { return nullptr; }
+
+void CampaignController::OnBrawlOver(Hero*, bool) {}
+
+void CampaignController::LobbySceneLoaded(CampaignProgress&, bool& ShowNewChapterUI) {
+  ShowNewChapterUI = false;
+  IsVipReviveUsed = false;
+  IsAdsReviveUsed = false;
+}
+
+}  // namespace game

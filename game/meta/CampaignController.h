@@ -1,0 +1,49 @@
+#pragma once
+// CampaignController: the root's campaign manager (which map a chapter is
+// played on, the chapter run between locations, the set-up record of the
+// next match).
+//
+// Built so far: GetCampaignMap (the chapter's scene by the campaign config)
+// and the per-chapter revive marks. Not yet built: the set-up record
+// (GetBrawlData gives none until the match set-up generator exists), the
+// chapter run after a match (OnBrawlOver) and the new-chapter report of a
+// lobby entry (LobbySceneLoaded never asks to show the campaign panel).
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/data/CampaignProgress.h"
+
+namespace game {
+
+struct FBrawlData;
+class Hero;
+
+class CampaignController : public engine::Component {
+ public:
+  bool HasNextLoc = false;
+  bool IsVipReviveUsed = false;
+  bool IsAdsReviveUsed = false;
+
+  // The scene name of the chapter's match: the configured scene of the
+  // user's current location when (c, ch) is the user's current chapter,
+  // of location 0 for another chapter; "C{c}{ch}{location}" when the
+  // config has no such location.
+  std::string GetCampaignMap(int Campaign, int Chapter);
+  // The set-up record of the next match; none until the generator exists.
+  std::shared_ptr<const FBrawlData> GetBrawlData();
+  void OnBrawlOver(Hero* Player, bool bWin);
+  void LobbySceneLoaded(CampaignProgress& CProgress, bool& ShowNewChapterUI);
+  void UseVipRevive() { IsVipReviveUsed = true; }
+  void UseAdsRevive() { IsAdsReviveUsed = true; }
+
+  // The progress GetCampaignMap last copied from the user.
+  const CampaignProgress& CurrentProgress() const { return Current_; }
+  bool IsCurrentChapter() const { return bCurrentChapter_; }
+
+ private:
+  CampaignProgress Current_;
+  bool bCurrentChapter_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+// AnalyticsManager: the root's analytics manager. Not yet built: no
+// analytics service is wired. The reporting calls the core makes exist with
+// their final signatures and only remember what they were asked to send
+// (`Sent`), which keeps them checkable until the real events land.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "game/data/Resource.h"
+#include "game/data/Reward.h"
+
+namespace game {
+
+class AnalyticsManager : public engine::Component {
+ public:
+  // Category of a resource flow; the event carries the enumerator name.
+  enum class CurrencyCat : std::int32_t {
+    reward = 0,
+    purchase = 1,
+    buy_gun = 2,
+    buy_hero = 3,
+    upgrade = 4,
+    watch_ads = 5,
+    safe_island = 6,
+    revive = 7,
+    buy_hat = 8,
+    gift = 9,
+  };
+
+  struct FSent {
+    std::string Event;   // "inventory_transaction", "play_without_internet"
+    CurrencyCat Category = CurrencyCat::reward;
+    std::string ItemID;
+    Reward Granted;
+  };
+
+  bool bInitialized = false;
+  std::vector<FSent> Sent;
+
+  void Init() { bInitialized = true; }
+  void InventoryTransaction(const Reward& reward, CurrencyCat category, const std::string& itemID) {
+    Sent.push_back({"inventory_transaction", category, itemID, reward});
+  }
+  void PlayWithoutInternet() { Sent.push_back({"play_without_internet", CurrencyCat::reward, {}, {}}); }
+};
+
+}  // namespace game
