@@ -144,7 +144,7 @@ void Game::InitGameComponents() {
 
 void Game::InitSecond() {
   Persistence* persist = GamePersist();
-  if (GameNotificationsManager* notifications = NotificationsManager()) notifications->Initialize(persist);
+  if (GameNotificationsManager* notifications = NotificationsManager()) notifications->Initialize();
   if (game::SoundManager* sound = SoundManager()) sound->Init();
   if (persist) persist->Init();
 

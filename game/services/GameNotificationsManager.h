@@ -7,14 +7,12 @@
 
 namespace game {
 
-class Persistence;
-
 class GameNotificationsManager : public engine::Component {
  public:
   bool bInitialized = false;
 
-  // Counts a visit in `persist` (nothing without one).
-  void Initialize(Persistence* persist);
+  // Counts a visit in the root's store (nothing without one).
+  void Initialize();
 };
 
 }  // namespace game
