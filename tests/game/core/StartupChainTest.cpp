@@ -3,7 +3,10 @@
 // test's own; offline, and online against the stand-in server.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -156,3 +159,37 @@ TEST_F(StartupChain, OnlineSyncsConfigsAndRegistersTheNewUser) {
 
 }  // namespace
 }  // namespace game::test
+
+#ifdef GAME_APP_EXE
+namespace game::test {
+namespace {
+
+// Runs the game executable headless and gives its exit code and its log.
+int RunGameExe(const std::string& dataDir, std::string& output) {
+  const std::string command = std::string(GAME_APP_EXE) + " --headless --frames 3000 --data-dir '" + dataDir + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  output.clear();
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(StartupChain, GameExecutableArrivesInTheLobbyOnItsSecondStart) {
+  std::string out;
+  ASSERT_EQ(RunGameExe(Dir.string(), out), 0) << out;
+  EXPECT_NE(out.find("[info] Scene loaded: Map_Desert"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+  ASSERT_EQ(RunGameExe(Dir.string(), out), 0) << out;
+  const size_t user = out.find("[info] Start-up: user ready");
+  const size_t lobby = out.find("[info] Scene loaded: Lobby");
+  ASSERT_NE(user, std::string::npos) << out;
+  ASSERT_NE(lobby, std::string::npos) << out;
+  EXPECT_LT(user, lobby);
+  EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace game::test
+#endif
