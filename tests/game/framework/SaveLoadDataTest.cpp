@@ -119,7 +119,10 @@ TEST(SaveLoadDataContent, ContentFolderFromEnvironmentFirst) {
   fs::create_directories(dir / "resources");
   setenv("GAME_CONTENT_DIR", dir.c_str(), 1);
   EXPECT_EQ(SaveLoadData::FindContentFolder(), dir.string());
-  EXPECT_EQ(SaveLoadData::ResourceFolders(), std::vector<fs::path>{dir / "resources"});
+  // The content folder's resources come first; the build tree's binary configs may follow.
+  auto folders = SaveLoadData::ResourceFolders();
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(folders.front(), dir / "resources");
   setenv("GAME_CONTENT_DIR", "/no/such/folder", 1);
   EXPECT_NE(SaveLoadData::FindContentFolder(), "/no/such/folder");  // the source tree's content/
   unsetenv("GAME_CONTENT_DIR");
