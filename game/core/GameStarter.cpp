@@ -47,12 +47,15 @@ void GameStarter::AddBuiltInConfigFolders() {
 
 void GameStarter::Step(std::string_view what) { engine::Log::Info(std::string(kStep) + std::string(what), this); }
 
-void GameStarter::Start() {
+game::Game* GameStarter::Root() {
   game::Game* root = Game.Get();
-  if (!root) {
-    engine::Log::Error(kUnassigned, this);
-    return;
-  }
+  if (!root) engine::Log::Error(kUnassigned, this);
+  return root;
+}
+
+void GameStarter::Start() {
+  game::Game* root = Root();
+  if (!root) return;
   root->InitFirst();
   Step("root initialised");
   LoadGameConfigs();
@@ -61,7 +64,8 @@ void GameStarter::Start() {
 // 1. Configs: the hub gets its loader, the editor tables and, online, the
 // game server as the source of the config sync.
 void GameStarter::LoadGameConfigs() {
-  game::Game* root = Game.Get();
+  game::Game* root = Root();
+  if (!root) return;
   Configs* configs = root->GameConfigs();
   if (!configs) {
     engine::Log::Error(kUnassigned, this);
@@ -96,7 +100,9 @@ void GameStarter::OnConfigsLoaded(bool bSuccess) {
 
 // 2. Asset storage.
 void GameStarter::InitGameAssets() {
-  AssetsStorage* assets = Game->GameAssets();
+  game::Game* root = Root();
+  if (!root) return;
+  AssetsStorage* assets = root->GameAssets();
   if (!assets) {
     engine::Log::Error(kUnassigned, this);
     return;
@@ -118,7 +124,8 @@ void GameStarter::OnAssetsInitDone(bool bSuccess) {
 
 // 3. Ads (a missing ads manager does not stop the chain), then localisation.
 void GameStarter::InitAdsAnalytics() {
-  game::Game* root = Game.Get();
+  game::Game* root = Root();
+  if (!root) return;
   AdsManager* ads = root->Ads();
   if (!ads) {
     engine::Log::Error(kUnassigned, this);
@@ -130,7 +137,9 @@ void GameStarter::InitAdsAnalytics() {
 }
 
 void GameStarter::InitLocale() {
-  game::Locale* locale = Game->Locale();
+  game::Game* root = Root();
+  if (!root) return;
+  game::Locale* locale = root->Locale();
   if (!locale) {
     engine::Log::Error(kUnassigned, this);
     return;
@@ -152,12 +161,14 @@ void GameStarter::OnLocaleInitDone(bool bSuccess) {
 
 // 5. Offline: the no-connection panel's OK goes on without the internet.
 void GameStarter::OnFinishCheckInternerAtStart(bool IsOk) {
+  game::Game* root = Root();
+  if (!root) return;
   Step(IsOk ? "connection check (stand-in: not probed)" : "no connection");
   if (IsOk) {
     ContinueAfterCheckingInternet();
     return;
   }
-  if (UIManager* ui = Game->UI()) {
+  if (UIManager* ui = root->UI()) {
     engine::Handle<GameStarter> self(this);
     ui->ShowNoInternetBigPanel([self] {
       if (self) self->OnClickOkInNoInternetPanel();
@@ -166,21 +177,27 @@ void GameStarter::OnFinishCheckInternerAtStart(bool IsOk) {
 }
 
 void GameStarter::OnClickOkInNoInternetPanel() {
-  if (AnalyticsManager* analytics = Game->Analytics()) analytics->PlayWithoutInternet();
+  game::Game* root = Root();
+  if (!root) return;
+  if (AnalyticsManager* analytics = root->Analytics()) analytics->PlayWithoutInternet();
   ContinueAfterCheckingInternet();
 }
 
 // 6. A new player accepts the terms first. Not yet built: no terms panel
 // exists, so acceptance is taken at once.
 void GameStarter::ContinueAfterCheckingInternet() {
-  game::UserManager* users = Game->UserManager();
+  game::Game* root = Root();
+  if (!root) return;
+  game::UserManager* users = root->UserManager();
   if (!users || !users->IsHaveSavedUser()) Step("terms of use (stand-in: accepted)");
   InitAfterAcceptTermsPolicy();
 }
 
 // 7. The user account.
 void GameStarter::InitAfterAcceptTermsPolicy() {
-  game::UserManager* users = Game->UserManager();
+  game::Game* root = Root();
+  if (!root) return;
+  game::UserManager* users = root->UserManager();
   if (!users) {
     engine::Log::Error(kUnassigned, this);
     engine::Log::Error(kUserFailed, this);
@@ -199,7 +216,8 @@ void GameStarter::OnInitUserManagerDone(bool bSuccess) {
     return;
   }
   Step("user ready");
-  game::Game* root = Game.Get();
+  game::Game* root = Root();
+  if (!root) return;
   if (game::TaskManager* tasks = root->TaskManager()) tasks->TryToRefreshDailyMissions();
   if (AdsManager* ads = root->Ads()) ads->InitOfferwall();
   LaunchTheGame();
@@ -208,7 +226,8 @@ void GameStarter::OnInitUserManagerDone(bool bSuccess) {
 // 9. Second init, then the first scene. Not yet built: the tween system and
 // the loader overlay; the scene loads at once.
 void GameStarter::LaunchTheGame() {
-  game::Game* root = Game.Get();
+  game::Game* root = Root();
+  if (!root) return;
   Persistence* persist = root->GamePersist();
   const game::User* user = root->User();
   const bool bNewPlayer =

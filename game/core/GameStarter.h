@@ -68,6 +68,8 @@ class GameStarter : public engine::Component {
   void OnInitUserManagerDone(bool bSuccess);
   void LaunchTheGame();
   void Step(std::string_view what);
+  // The root, or none with the unassigned-reference error (the chain stops).
+  game::Game* Root();
 
   engine::Connection Waiting_;
 };
