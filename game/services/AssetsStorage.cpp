@@ -235,7 +235,8 @@ engine::Task StreamingAssetsHandler::LoadBundleFromFileOnDiskAsync(std::string b
     co_return;
   }
   std::optional<std::string> bytes;
-  co_await ReadPackFileAsync(path, bytes);
+  engine::Task read = ReadPackFileAsync(path, bytes);  // named: see the GCC 12 note in engine/loop/Task.h
+  co_await std::move(read);
   ++BundleFilesRead_;
   if (HasLoadedBundle(bundleName)) co_return;  // opened by a direct request meanwhile
   std::shared_ptr<AssetBundle> bundle = bytes ? OpenPack(bundleName, std::move(*bytes)) : nullptr;
@@ -360,13 +361,17 @@ engine::Task AssetBundlesDownloadHandler::LoadBundlesFromCache(BundleCallback ca
     // Only the version this build pinned can be used; the cache is served
     // by that digest.
     std::shared_ptr<AssetBundle> bundle;
+    // The digest is copied: the pins may be replaced (new settings) while
+    // the read below waits.
     const engine::FPackPin* pin = Pin(name);
+    const std::string sha256 = pin ? std::string(pin->Sha256) : std::string();
     if (!pin) {
       Log::Error("Bundle " + name + std::string(kNoPin));
-    } else if (std::find(versions.begin(), versions.end(), pin->Sha256) != versions.end()) {
+    } else if (std::find(versions.begin(), versions.end(), sha256) != versions.end()) {
       std::optional<std::string> bytes;
-      co_await ReadPackFileAsync(CachedFile(name, pin->Sha256), bytes);
-      if (bytes && engine::Sha256Hex(*bytes) == pin->Sha256)
+      engine::Task read = ReadPackFileAsync(CachedFile(name, sha256), bytes);
+      co_await std::move(read);
+      if (bytes && engine::Sha256Hex(*bytes) == sha256)
         bundle = OpenPack(name, std::move(*bytes));
       else
         Log::Error("Bundle " + name + std::string(kBadDigest));
@@ -376,8 +381,8 @@ engine::Task AssetBundlesDownloadHandler::LoadBundlesFromCache(BundleCallback ca
       continue;
     }
     if (callback) callback(name, bundle);
-    Log::Warning("Loaded from cache bundle: " + name + ", " + std::string(pin->Sha256));
-    RemoveOtherVersions(name, pin->Sha256);
+    Log::Warning("Loaded from cache bundle: " + name + ", " + sha256);
+    RemoveOtherVersions(name, sha256);
   }
 }
 
@@ -392,7 +397,8 @@ engine::Task AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleName
   if (AssetsStorage* storage = AssetsManager.Get(); storage && storage->HasAssetBundleDownloaded(bundleName))
     co_return;
   _isLoadingBundles = true;
-  co_await LoadManifest();
+  engine::Task manifest = LoadManifest();
+  co_await std::move(manifest);
   Log::Info("Downloading bundle = " + bundleName);
   const engine::FPackPin* pin = PlainBundleName(bundleName) ? Pin(bundleName) : nullptr;
   if (!pin) {
@@ -400,6 +406,8 @@ engine::Task AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleName
     _isLoadingBundles = false;
     co_return;
   }
+  // Copied: the pins may be replaced (new settings) while the requests wait.
+  const std::string pinnedSha256(pin->Sha256);
   const std::string url = BundlesPath() + bundleName;
 
   // Both requests are waited for through _currentRequest (which a stop
@@ -434,7 +442,7 @@ engine::Task AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleName
 
   std::shared_ptr<AssetBundle> bundle;
   const std::string digest = engine::Sha256Hex(getResult.Body);
-  if (digest != pin->Sha256) {
+  if (digest != pinnedSha256) {
     Log::Error("Bundle " + bundleName + std::string(kBadDigest));
   } else if ((bundle = OpenPack(bundleName, getResult.Body))) {
     StoreInCache(bundleName, digest, getResult.Body);
@@ -453,7 +461,8 @@ engine::Task AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleName
 engine::Task AssetBundlesDownloadHandler::LoadManyBundles(std::vector<std::string> bundleNames,
                                                           std::function<void()> callback) {
   for (const std::string& name : bundleNames) {
-    co_await LoadAssetBundle(name);
+    engine::Task load = LoadAssetBundle(name);
+    co_await std::move(load);
     co_await engine::WaitWhile([this] { return _isLoadingBundles; });
   }
   if (callback) callback();
@@ -579,7 +588,8 @@ bool AssetsStorage::CanPlayPack(const std::vector<std::string>* LevelPackBundles
 engine::Task AssetsStorage::LoadBundleAsync(std::string bundleName) {
   StreamingAssetsHandler* handler = StreamingHandler();
   if (handler->HasLoadedBundle(bundleName)) co_return;
-  co_await handler->LoadBundleFromFileOnDiskAsync(std::move(bundleName));
+  engine::Task load = handler->LoadBundleFromFileOnDiskAsync(std::move(bundleName));
+  co_await std::move(load);
 }
 
 std::optional<std::vector<std::string>> AssetsStorage::GetAllAssetsInBundle(std::string_view BundleName) {

@@ -123,7 +123,9 @@ class StreamingAssetsHandler : public engine::Component {
   engine::Task GetAssetFromBundleAsync(std::string bundleName, std::string assetName,
                                        std::function<void(std::shared_ptr<const T>)> callback) {
     std::shared_ptr<const Asset> asset;
-    co_await GetAnyAssetAsync(std::move(bundleName), std::move(assetName), asset);
+    // Named, not a temporary of the co_await (GCC 12 destroys those twice).
+    engine::Task get = GetAnyAssetAsync(std::move(bundleName), std::move(assetName), asset);
+    co_await std::move(get);
     if (callback) callback(std::dynamic_pointer_cast<const T>(asset));
   }
 
