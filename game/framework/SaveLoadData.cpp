@@ -1,11 +1,14 @@
 #include "game/framework/SaveLoadData.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace game {
 
@@ -98,23 +101,36 @@ std::optional<SaveLoadData::Bytes> SaveLoadData::ReadWholeFile(const fs::path& f
 
 bool SaveLoadData::WriteWholeFile(const fs::path& file, std::span<const std::uint8_t> data) {
   const fs::path tmp = file.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      engine::Log::Error(std::string(kWriteFailed) + file.string());
-      return false;
-    }
+  // Written beside, flushed to the disk, then renamed over: after a crash
+  // the file holds either the old bytes or the new ones, never a torn or
+  // empty file that would stop the next start.
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool ok = fd >= 0;
+  for (std::size_t written = 0; ok && written < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) written += static_cast<std::size_t>(n);
   }
+  if (ok) ok = ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
   std::error_code ec;
+  if (!ok) {
+    fs::remove(tmp, ec);
+    engine::Log::Error(std::string(kWriteFailed) + file.string());
+    return false;
+  }
   fs::rename(tmp, file, ec);
   if (ec) {
     fs::remove(tmp, ec);
     engine::Log::Error(std::string(kWriteFailed) + file.string());
     return false;
+  }
+  // The rename itself lasts once the folder is on the disk too.
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return true;
 }
