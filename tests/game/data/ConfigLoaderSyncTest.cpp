@@ -77,7 +77,8 @@ class ConfigSyncTest : public test::ConfigFolders {
     Go = engine::GameObject::Create("Game");
     Server = Go->AddComponent<ServerManager>();
     ConfigureServer(*Server, ServerConnection::ServerType::LOCAL,
-                    DesktopServerSettings(ServerConnection::ServerType::LOCAL, Stand->Port(), Stand->CertPath()));
+                    test::GenerousTimeLimits(DesktopServerSettings(ServerConnection::ServerType::LOCAL,
+                                                                   Stand->Port(), Stand->CertPath())));
     Loader = Go->AddComponent<ConfigLoader>();
     UseSource(nullptr);
   }

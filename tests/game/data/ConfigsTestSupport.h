@@ -19,6 +19,7 @@
 #include "game/data/Configs.h"
 #include "game/framework/BinarySerializer.h"
 #include "game/framework/SaveLoadData.h"
+#include "tests/game/services/StandInServer.h"
 
 namespace game::test {
 
@@ -96,19 +97,11 @@ class ConfigFolders : public ::testing::Test {
 
   fs::path VersionedFolder() const { return Constants::DirectoryPath::CONFIG_PATH(); }
 
-  // Steps frames until `done` holds, for at most 15 s of real time (the
-  // requests run against real sockets); false when it never held.
+  // Steps frames until `done` holds (see test::StepFramesUntil).
   template <class F>
   bool RunUntil(F&& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::Loop::Step(1.0f / 60.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return StepFramesUntil(std::forward<F>(done));
   }
-
 
  public:
   fs::path Root;

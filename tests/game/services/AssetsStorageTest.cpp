@@ -22,6 +22,7 @@
 #include "engine/loop/Loop.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/SpriteLibrary.h"
+#include "tests/game/services/StandInServer.h"
 
 namespace game {
 namespace {
@@ -165,7 +166,7 @@ class AssetsStorageTest : public ::testing::Test {
     s.CacheFolder = (Dir / "cache").string();
     s.AssetBundlesPath = std::move(server);
     s.Pins = engine::FPackPinSet{Pins, ""};
-    s.TimeoutSeconds = 10;
+    s.TimeoutSeconds = 60;  // a loaded machine must not turn a slow answer into a failure
     return s;
   }
   AssetsStorage* MakeStorage(FAssetsSettings settings) {
@@ -177,14 +178,11 @@ class AssetsStorageTest : public ::testing::Test {
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Loop::Step(0.02f);
   }
-  // Steps frames (real time passes for the loopback server) until `done`.
+  // Steps frames (real time passes for the loopback server and the file
+  // reads) until `done`, bounded by real time, not by a frame count.
   template <class F>
-  static bool StepUntil(F done, int frames = 500) {
-    for (int i = 0; i < frames && !done(); ++i) {
-      engine::Loop::Step(0.02f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+  static bool StepUntil(F done) {
+    return test::StepFramesUntil(std::move(done));
   }
 
   fs::path Dir;
@@ -436,7 +434,10 @@ TEST_F(AssetsStorageTest, StopEndsARunningDownload) {
   EXPECT_TRUE(storage->ABDownloadHandler()->IsLoadingBundles());
   storage->StopLoadBundles();
   EXPECT_FALSE(storage->ABDownloadHandler()->IsLoadingBundles());
-  StepUntil([] { return false; }, 20);
+  for (int i = 0; i < 20; ++i) {  // time for an answer that should never come
+    engine::Loop::Step(0.02f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   EXPECT_FALSE(bDone);
   EXPECT_FALSE(storage->HasAssetBundleDownloaded("heroes"));
 }

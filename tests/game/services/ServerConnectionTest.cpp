@@ -65,17 +65,10 @@ class EngineTest : public ::testing::Test {
   void SetUp() override { engine::ResetEngine(); }
   void TearDown() override { engine::ResetEngine(); }
 
-  // Steps frames until `done` holds, for at most 15 s of real time (the
-  // requests run against real sockets); false when it never held.
+  // Steps frames until `done` holds (see test::StepFramesUntil).
   template <class F>
   bool RunUntil(F&& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::Loop::Step(1.0f / 60.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test::StepFramesUntil(std::forward<F>(done));
   }
   // A few more frames, so that a second report would have arrived.
   void RunFrames(int n) {
@@ -187,7 +180,8 @@ class StandInTest : public EngineTest {
     auto* go = engine::GameObject::Create("Game");
     Server = go->AddComponent<ServerManager>();
     ConfigureServer(*Server, ServerConnection::ServerType::LOCAL,
-                    DesktopServerSettings(ServerConnection::ServerType::LOCAL, Stand->Port(), Stand->CertPath()));
+                    test::GenerousTimeLimits(DesktopServerSettings(ServerConnection::ServerType::LOCAL,
+                                                                   Stand->Port(), Stand->CertPath())));
     Server->SetCredentials([this]() -> std::optional<AuthData> { return Credentials; });
     Server->SetClock([this] { return engine::DateTime::Now().AddSeconds(ClockShift); });
     Caller = engine::GameObject::Create("Panel")->AddComponent<Requester>();

@@ -80,7 +80,7 @@ StandInServer::StandInServer(std::vector<std::string> extraArgs) {
     return;
   }
 
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
   std::string line;
   while (ReadLine(out[0], line, deadline)) {
     constexpr std::string_view kCert = "certificate: ";
@@ -117,7 +117,7 @@ int StandInServer::CountLog(const std::string& text) const {
 }
 
 bool StandInServer::WaitForLog(const std::string& text) const {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
   while (Clock::now() < deadline) {
     if (CountLog(text) > 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -5,10 +5,39 @@
 // search, stopped with SIGTERM when the object dies.
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/loop/Loop.h"
+#include "game/services/ServerConnection.h"
+
 namespace game::test {
+
+// Steps frames until `done` holds; false when it never did. The requests
+// run against real sockets on a machine that may be loaded (sanitizers,
+// parallel tests): the bound is only there so that a hung test ends, and
+// a test never depends on how fast an answer comes.
+template <class F>
+bool StepFramesUntil(F&& done, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    engine::Loop::Step(1.0f / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Time limits for talking to the stand-in: long enough that a loaded
+// machine never turns a slow answer into a network error.
+inline FServerSettings GenerousTimeLimits(FServerSettings settings) {
+  settings.RequestTimeoutSeconds = 60;
+  settings.PingTimeoutSeconds = 60;
+  settings.OurServerPingTimeoutSeconds = 60;
+  return settings;
+}
 
 class StandInServer {
  public:
@@ -26,7 +55,7 @@ class StandInServer {
 
   // How many logged requests contain `text` ("POST /api/User/GetToken/ ").
   int CountLog(const std::string& text) const;
-  // Waits (bounded, a few seconds) until the log contains `text`.
+  // Waits (bounded, generously) until the log contains `text`.
   bool WaitForLog(const std::string& text) const;
 
  private:
