@@ -1,6 +1,8 @@
 #include "engine/core/Fields.h"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -16,13 +18,23 @@ void FieldArchive::BadField(std::string_view name) const {
 }
 
 namespace detail {
+namespace {
+// A number in the float range (past it the conversion would be undefined).
+bool ReadFloat(const nlohmann::json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+}  // namespace
+
 bool ReadFloats(const nlohmann::json& j, float* out, int minCount, int maxCount, const char* const* names) {
   if (j.is_array()) {
     const int n = static_cast<int>(j.size());
     if (n < minCount || n > maxCount) return false;
     for (int i = 0; i < n; ++i) {
-      if (!j[static_cast<size_t>(i)].is_number()) return false;
-      out[i] = j[static_cast<size_t>(i)].get<float>();
+      if (!ReadFloat(j[static_cast<size_t>(i)], out[i])) return false;
     }
     return true;
   }
@@ -31,8 +43,7 @@ bool ReadFloats(const nlohmann::json& j, float* out, int minCount, int maxCount,
     for (int i = 0; i < maxCount; ++i) {
       auto it = j.find(names[i]);
       if (it == j.end()) continue;
-      if (!it->is_number()) return false;
-      out[i] = it->get<float>();
+      if (!ReadFloat(*it, out[i])) return false;
       ++found;
     }
     return found >= 1 && static_cast<int>(j.size()) == found;

@@ -19,6 +19,7 @@
 //                                 component of the type)
 // Bad data logs an error naming the field and keeps the field's default;
 // unknown fields log an error and are skipped.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -128,6 +129,9 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
   static bool Read(const nlohmann::json& j, V& v, FieldContext&) {
     if (j.is_number_integer()) {
       if constexpr (std::is_signed_v<V>) {
+        // Past INT64_MAX the number is stored unsigned: read as int64 it would wrap negative.
+        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<V>::max()))
+          return false;
         auto x = j.get<int64_t>();
         if (x < static_cast<int64_t>(std::numeric_limits<V>::min()) ||
             x > static_cast<int64_t>(std::numeric_limits<V>::max()))
@@ -153,7 +157,10 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static bool Read(const nlohmann::json& j, V& v, FieldContext&) {
     if (!j.is_number()) return false;
-    v = j.get<V>();
+    const double d = j.get<double>();
+    // A double past the float range has no float value (the conversion is undefined).
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max())) return false;
+    v = static_cast<V>(d);
     return true;
   }
   static nlohmann::json Write(const V& v, FieldContext&) { return v; }

@@ -58,7 +58,12 @@ class DateTime {
   std::int64_t FractionTicks() const { return Ticks_ % TicksPerSecond; }
 
   // Clamped to MinValue..MaxValue like every other construction.
-  DateTime AddTicks(std::int64_t ticks) const { return DateTime(Ticks_ + ticks, Kind_); }
+  DateTime AddTicks(std::int64_t ticks) const {
+    std::int64_t sum = 0;
+    // Ticks from outside (a stored span, say) may be anything: past the int64 range is past the clamp too.
+    if (__builtin_add_overflow(Ticks_, ticks, &sum)) sum = ticks < 0 ? 0 : MaxTicks;
+    return DateTime(sum, Kind_);
+  }
   DateTime AddSeconds(double seconds) const;
   DateTime AddMinutes(double minutes) const { return AddSeconds(minutes * 60.0); }
   DateTime AddHours(double hours) const { return AddSeconds(hours * 3600.0); }

@@ -51,7 +51,9 @@ std::string Dump(const JsonValue& j, bool bIndented) {
 
 namespace {
 
-bool ParseIntText(const std::string& s, std::int64_t& out) {
+// A whole number in a text, with optional blanks around it and a '+' sign.
+template <class I>
+bool ParseWholeText(const std::string& s, I& out) {
   std::string_view v = s;
   while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
   while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
@@ -60,14 +62,10 @@ bool ParseIntText(const std::string& s, std::int64_t& out) {
   return !v.empty() && ec == std::errc() && end == v.data() + v.size();
 }
 
-bool ParseUIntText(const std::string& s, std::uint64_t& out) {
-  std::string_view v = s;
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-  return !v.empty() && ec == std::errc() && end == v.data() + v.size();
-}
+// 2^bits, the first value past an integer type's range, exact as a double.
+// Comparing against the range's ends as doubles is not enough: 2^63 - 1
+// rounds up to 2^63, and converting 2^63 back to int64 is undefined.
+double PastMax(std::uint64_t hi) { return static_cast<double>(hi / 2 + 1) * 2.0; }
 
 [[noreturn]] void OutOfRange(const JsonValue& j) { Fail(Describe(j) + " is out of range"); }
 
@@ -84,10 +82,10 @@ std::int64_t ReadSigned(const JsonValue& j, std::int64_t lo, std::int64_t hi, bo
   } else if (j.is_number_float()) {
     double d = j.get<double>();
     if (!std::isfinite(d) || d != std::trunc(d)) Fail(Describe(j) + " is not a whole number");
-    if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) OutOfRange(j);
+    if (d < static_cast<double>(lo) || d >= PastMax(static_cast<std::uint64_t>(hi))) OutOfRange(j);
     v = static_cast<std::int64_t>(d);
   } else if (bLenient && j.is_string()) {
-    if (!ParseIntText(j.get_ref<const std::string&>(), v)) Fail("the text \"" + j.get<std::string>() + "\" is not a whole number");
+    if (!ParseWholeText(j.get_ref<const std::string&>(), v)) Fail("the text \"" + j.get<std::string>() + "\" is not a whole number");
   } else {
     Fail("expected a whole number, found " + Describe(j));
   }
@@ -105,12 +103,14 @@ std::uint64_t ReadUnsigned(const JsonValue& j, std::uint64_t hi, bool bLenient) 
   if (j.is_number_float()) {
     double d = j.get<double>();
     if (!std::isfinite(d) || d != std::trunc(d)) Fail(Describe(j) + " is not a whole number");
-    if (d < 0 || d > static_cast<double>(hi)) OutOfRange(j);
-    return static_cast<std::uint64_t>(d);
+    if (d < 0 || d >= PastMax(hi)) OutOfRange(j);
+    const auto u = static_cast<std::uint64_t>(d);
+    if (u > hi) OutOfRange(j);
+    return u;
   }
   if (bLenient && j.is_string()) {
     std::uint64_t u = 0;
-    if (!ParseUIntText(j.get_ref<const std::string&>(), u)) Fail("the text \"" + j.get<std::string>() + "\" is not a whole number");
+    if (!ParseWholeText(j.get_ref<const std::string&>(), u)) Fail("the text \"" + j.get<std::string>() + "\" is not a whole number");
     if (u > hi) OutOfRange(j);
     return u;
   }

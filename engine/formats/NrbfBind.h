@@ -7,6 +7,7 @@
 // the record's default; a member the record does not describe is skipped.
 // A null reads as the default value, an empty string or list, or an absent
 // optional / shared_ptr.
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -140,6 +141,11 @@ class Binder {
     } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
       if (v.Type != PrimitiveType::Single && v.Type != PrimitiveType::Double)
         BindFail("expected a floating-point number, found " + std::string(Describe(v)));
+      if constexpr (std::is_same_v<T, float>) {
+        // A Double past the Single range has no float value (the conversion is undefined).
+        if (std::isfinite(v.D) && std::fabs(v.D) > static_cast<double>(std::numeric_limits<float>::max()))
+          BindFail("floating-point value out of range for a Single");
+      }
       out = static_cast<T>(v.D);
     } else if constexpr (std::is_same_v<T, char16_t>) {
       if (v.Type != PrimitiveType::Char) BindFail("expected a Char, found " + std::string(Describe(v)));

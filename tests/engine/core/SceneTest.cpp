@@ -233,6 +233,9 @@ TEST_F(SceneTest, BadDataLogsAndSkips) {
       { "Name": "A", "Layer": 99, "Components": [
           { "Type": "NoSuchThing" },
           { "Type": "Spawner", "Fields": { "Count": "three", "Label": "ok", "Bogus": 1, "Target": {"Ref": 42} } } ] },
+      { "Name": "B", "Components": [
+          { "Type": "Spawner", "Fields": { "Count": 18446744073709551615, "Points": [[1e300, 0]] } },
+          { "Type": "Turret", "Fields": { "Range": 1e300 } } ] },
       { "Template": "Missing" },
       17
     ]
@@ -250,6 +253,15 @@ TEST_F(SceneTest, BadDataLogsAndSkips) {
   EXPECT_TRUE(log.Has(LogLevel::Error, "Cannot find 'Missing' in templates"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "Bad object entry in 'Bad'"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "Layer must be in 0..31"));
+  // Numbers past the field's range keep the default: no wrap to -1, no infinite float.
+  GameObject* b = GameObject::Find("B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetComponent<Spawner>()->Count, 0);
+  EXPECT_TRUE(b->GetComponent<Spawner>()->Points.empty());
+  EXPECT_EQ(b->GetComponent<Turret>()->Range, 1.0f);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Bad value for field 'Count' of component 'Spawner'"), 2);
+  EXPECT_TRUE(log.Has(LogLevel::Error, "Bad value for field 'Points' of component 'Spawner'"));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "Bad value for field 'Range' of component 'Turret'"));
   EXPECT_FALSE(SceneManager::LoadSceneFromMemory("Broken", "{ not json"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "Cannot parse 'Broken' in scenes"));
 }

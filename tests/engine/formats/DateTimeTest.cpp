@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/formats/DateTime.h"
 
 namespace {
@@ -62,6 +64,11 @@ TEST(DateTime, ArithmeticAndCalendar) {
   EXPECT_EQ(next.Minute(), 15);
   EXPECT_DOUBLE_EQ(next.SecondsSince(d), 2700.0);
   EXPECT_EQ(DateTime().AddSeconds(-5), DateTime());  // clamped at the zero date
+  // Spans from outside may be anything: past the int64 range clamps too.
+  const DateTime last(DateTime::MaxTicks);
+  EXPECT_EQ(d.AddTicks(std::numeric_limits<std::int64_t>::max()), last);
+  EXPECT_EQ(last.AddTicks(std::numeric_limits<std::int64_t>::max()).Ticks(), DateTime::MaxTicks);
+  EXPECT_EQ(d.AddTicks(std::numeric_limits<std::int64_t>::min()), DateTime());
   EXPECT_EQ(DateTime::Make(1970, 1, 1).Ticks(), 621355968000000000LL);
   EXPECT_EQ(DateTime::Make(2023, 2, 29), DateTime::MinValue());
 }

@@ -139,6 +139,9 @@ TEST(Json, ErrorsAreReportedNotThrown) {
       {R"({"Count":"abc"})", "Count"},
       {R"({"Count":3.5})", "whole number"},
       {R"({"Count":3000000000})", "out of range"},
+      // 2^63 as a float: the range's end rounds up to it as a double.
+      {R"({"Big":9223372036854775808.0})", "out of range"},
+      {R"({"Big":-9223372036854775809.0e3})", "out of range"},
       {R"({"Items":{"A":1}})", "expected an array"},
       {R"({"When":"yesterday"})", "ISO 8601"},
       {"\xff\xfe", "parse_error"},

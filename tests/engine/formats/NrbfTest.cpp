@@ -52,6 +52,16 @@ struct Rec {
   }
 };
 
+struct FloatRec {
+  static constexpr std::string_view TypeName = "T.F";
+  static constexpr std::string_view LibraryName = "Lib";
+  float F = 0;
+  template <class A>
+  void Reflect(A& a) {
+    a.Field("F", F);
+  }
+};
+
 struct ChainNode {
   static constexpr std::string_view TypeName = "T.Node";
   static constexpr std::string_view LibraryName = "L";
@@ -189,6 +199,22 @@ TEST(Nrbf, RefusesWrongClassesAndShapes) {
   w.Header().Library(2, "NrbfTestCommon").U8(5).I32(1).Str("NrbfTest.Common.IntPair").I32(1).Str("I1").U8(0).U8(9).I32(2);
   w.I32(0).I32(1).End();
   EXPECT_NE(Failure<nrbftest::IntPair>(w.B).find("out of range"), std::string::npos);
+
+  // A Double member read into a float: fine in the Single range, refused past it.
+  for (double d : {2.5, 1e300}) {
+    Bytes f;
+    f.Header().Library(2, "Lib").U8(5).I32(1).Str("T.F").I32(1).Str("F").U8(0).U8(6).I32(2);
+    f.Raw<double>(d).End();
+    std::string error;
+    auto r = nrbf::Read<FloatRec>(f.B, &error);
+    if (d == 2.5) {
+      ASSERT_TRUE(r) << error;
+      EXPECT_EQ(r->F, 2.5f);
+    } else {
+      EXPECT_FALSE(r);
+      EXPECT_NE(error.find("out of range for a Single"), std::string::npos) << error;
+    }
+  }
 }
 
 TEST(Nrbf, TruncationAtEveryByteIsAnError) {
