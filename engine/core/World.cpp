@@ -153,7 +153,10 @@ void World::MarkDestroyed(Object& object) {
   if (!object.IsAlive()) return;
   if (GameObject* go = AsGameObject(object)) {
     ForSubtree(*go, [](GameObject& g) {
-      for (Component* c : g.Components_) {
+      // Index loop: death callbacks and the destructors of stopped task
+      // frames may add components to this object.
+      for (size_t i = 0; i < g.Components_.size(); ++i) {
+        Component* c = g.Components_[i];
         if (!c->IsAlive()) continue;
         c->MarkDead();
         Scheduler::Get().StopOwnedBy(c->Life().get());

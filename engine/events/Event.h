@@ -102,6 +102,7 @@ class Event<void(Args...)> {
     uint64_t NextId = 1;
     int Depth = 0;  // nested invokes in progress
     bool bDirty = false;
+    bool bEventGone = false;  // the Event was destroyed (invokes may still hold the state)
     void Remove(uint64_t id) override {
       for (auto& e : Entries)
         if (e.Id == id && !e.bRemoved) {
@@ -133,6 +134,7 @@ class Event<void(Args...)> {
   using Function = std::function<void(Args...)>;
 
   Event() = default;
+  ~Event() { S_->bEventGone = true; }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
@@ -199,7 +201,9 @@ class Event<void(Args...)> {
       }
       std::shared_ptr<const Function> fn = s->Entries[i].Fn;
       (*fn)(args...);
-      if (s.use_count() == 1) break;  // the event was destroyed
+      // The event was destroyed (a nested invoke also holds the state, so
+      // counting references cannot tell).
+      if (s->bEventGone) break;
     }
     --s->Depth;
     s->Compact();

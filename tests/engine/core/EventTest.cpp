@@ -77,6 +77,18 @@ TEST_F(EventTest, EventDestroyedBySubscriber) {
   e->Invoke();
   EXPECT_EQ(after, 0);
   EXPECT_EQ(e, nullptr);
+
+  // Destroyed from a nested invoke: the inner and the outer invoke both stop.
+  auto n = std::make_unique<Event<void(int)>>();
+  n->Add([&](int depth) {
+    if (depth == 0)
+      n->Invoke(1);
+    else
+      n.reset();
+  });
+  n->Add([&](int) { ++after; });
+  n->Invoke(0);
+  EXPECT_EQ(after, 0);
 }
 
 TEST_F(EventTest, OwnedSubscriptionsEndWithOwner) {

@@ -156,3 +156,15 @@ TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
   EXPECT_TRUE(go->Components().empty());
   EXPECT_TRUE(go->IsAlive());
 }
+
+TEST_F(LifecycleTest, ComponentAddedWhileItsObjectIsMarkedDestroyedDiesWithIt) {
+  GameObject* go = GameObject::Create("A");
+  Recorder* first = go->AddComponent<Recorder>();
+  Handle<Recorder> added;
+  // A death callback runs while the object's components are being marked.
+  first->AddDeathCallback([&] { added = go->AddComponent<Recorder>(); });
+  Destroy(go);
+  EXPECT_FALSE(added);
+  Loop::Step(0.01f);
+  EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
+}
