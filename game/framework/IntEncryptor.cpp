@@ -2,16 +2,11 @@
 
 #include <random>
 
+#include "game/framework/WrappingInt.h"
+
 namespace game {
 
 namespace {
-
-std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
 
 // A non-negative offset below 2^31 - 1 from the shared source.
 std::int32_t NextOffset() {
