@@ -170,8 +170,11 @@ engine::Task ConfigLoader::CheckConfigsMD5(std::string url, std::vector<ConfigMe
 
   for (const ConfigMeta& entry : meta) {
     if (!IsKnownConfigName(entry.name)) {
-      engine::Log::Warning(std::string(kUnknownName) + entry.name, this);
-      continue;
+      // A name the game does not know cannot be checked (nor may it reach a
+      // path or an address): like a download that fails its check, it stops
+      // the whole update.
+      engine::Log::Error(std::string(kUnableToParse) + entry.name + std::string(kUnableToParseTail), this);
+      co_return;
     }
     std::optional<Bytes> local = GetConfigBytes(entry.name);
     if (!IsCOnfigNeedToBeLoaded(entry, local)) {
