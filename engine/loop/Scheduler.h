@@ -40,7 +40,9 @@ class Scheduler {
     std::shared_ptr<LifeToken> Owner;
     double Due = 0.0;
     float Interval = -1.0f;  // negative: once
-    std::function<void()> Fn;
+    // Shared: the call runs from a reference of its own (the list may grow
+    // while it runs) without copying the function every time it is due.
+    std::shared_ptr<const std::function<void()>> Fn;
     bool bCancelled = false;
   };
   std::vector<std::shared_ptr<detail::TaskState>> Tasks_;

@@ -145,7 +145,7 @@ uint64_t Scheduler::AddInvoke(const Component& owner, std::function<void()> fn, 
   d.Owner = owner.Life();
   d.Due = Time::GameTime() + std::max(0.0f, delay);
   d.Interval = interval;
-  d.Fn = std::move(fn);
+  d.Fn = std::make_shared<const std::function<void()>>(std::move(fn));
   Invokes_.push_back(std::move(d));
   return Invokes_.back().Id;
 }
@@ -177,12 +177,12 @@ void Scheduler::StepInvokes() {
       continue;
     }
     if (now < d.Due) continue;
-    std::function<void()> fn = d.Fn;  // the list may grow while it runs
+    std::shared_ptr<const std::function<void()>> fn = d.Fn;  // the list may grow while it runs
     if (d.Interval >= 0.0f)
       d.Due = d.Interval > 0.0f ? d.Due + d.Interval : now + 1e-9;
     else
       d.bCancelled = true;
-    fn();
+    if (*fn) (*fn)();
   }
   std::erase_if(Invokes_, [](const Delayed& d) { return d.bCancelled; });
 }

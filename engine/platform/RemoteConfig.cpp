@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -35,7 +37,11 @@ const FRemoteValue* RemoteConfigBase::Find(std::string_view key) const {
 
 int RemoteConfigBase::GetInt(std::string_view key, int defaultValue) const {
   const FRemoteValue* v = Find(key);
-  return v && v->Kind == FRemoteValue::EKind::Int ? static_cast<int>(v->I) : defaultValue;
+  // A whole number past the int range is no int: the caller's default, not a wrapped value.
+  if (!v || v->Kind != FRemoteValue::EKind::Int || v->I < std::numeric_limits<int>::min() ||
+      v->I > std::numeric_limits<int>::max())
+    return defaultValue;
+  return static_cast<int>(v->I);
 }
 
 bool RemoteConfigBase::GetBool(std::string_view key, bool defaultValue) const {
@@ -74,7 +80,8 @@ void DesktopRemoteConfig::FetchConfigs(const UserAttributes&, const AppAttribute
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     const auto& v = it.value();
     if (v.is_boolean()) values[it.key()] = FRemoteValue::Bool(v.get<bool>());
-    else if (v.is_number_integer()) values[it.key()] = FRemoteValue::Int(v.get<long long>());
+    else if (v.is_number_integer() && !(v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX))
+      values[it.key()] = FRemoteValue::Int(v.get<long long>());
     else if (v.is_number()) values[it.key()] = FRemoteValue::Float(v.get<double>());
     else if (v.is_string()) values[it.key()] = FRemoteValue::String(v.get<std::string>());
   }

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -46,6 +47,12 @@ std::vector<SDL_Vertex>& VertexScratch() {
 std::vector<int>& IndexScratch() {
   static std::vector<int> i;
   return i;
+}
+
+void AppendNumber(std::string& out, int value) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
 }
 
 int PowerOfTwoAbove(float pixels) {
@@ -282,8 +289,13 @@ void SdlRenderer::DrawPolygon(const DrawCommand& c, const Placement& p) {
 
 const SdlRenderer::Texture* SdlRenderer::SpriteTexture(const std::string& path, int pixelSize) {
   const bool bSvg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
-  const std::string key = bSvg ? path + "@" + std::to_string(pixelSize) : path;
-  if (auto it = Sprites_.find(key); it != Sprites_.end()) return &it->second;
+  // The key is built in a reused buffer: a steady frame looks up every sprite.
+  KeyScratch_.assign(path);
+  if (bSvg) {
+    KeyScratch_ += '@';
+    AppendNumber(KeyScratch_, pixelSize);
+  }
+  if (auto it = Sprites_.find(KeyScratch_); it != Sprites_.end()) return &it->second;
   if (BrokenFiles_.count(path)) return nullptr;
   SDL_Surface* surface = nullptr;
   // Sprites from asset packs come as bytes, the others as files.
@@ -304,7 +316,7 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(const std::string& path, 
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   Texture t{tex, surface->w, surface->h, Frame_};
   SDL_FreeSurface(surface);
-  return &Sprites_.emplace(key, t).first->second;
+  return &Sprites_.emplace(KeyScratch_, t).first->second;
 }
 
 void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
@@ -312,11 +324,13 @@ void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
   const Texture* tex = nullptr;
   if (!c.bPlaceholder) tex = SpriteTexture(Sprites().Resolve(c.Name), PowerOfTwoAbove(std::max(pw, ph)));
   if (!tex) {
-    DrawCommand box = c;
-    box.Kind = DrawKind::Rect;
-    box.Tint = PlaceholderColor;
-    box.Outline = 0.0f;
-    DrawRect(box, p);
+    // Only the box's size and colour: copying the command would copy its strings every frame.
+    Placeholder_.Kind = DrawKind::Rect;
+    Placeholder_.W = c.W;
+    Placeholder_.H = c.H;
+    Placeholder_.Tint = PlaceholderColor;
+    Placeholder_.Outline = 0.0f;
+    DrawRect(Placeholder_, p);
     return;
   }
   const SDL_FRect dst{p.Ox - pw * 0.5f, p.Oy - ph * 0.5f, pw, ph};
@@ -341,10 +355,11 @@ TTF_Font* SdlRenderer::Font(int pixelSize) {
 }
 
 const SdlRenderer::Texture* SdlRenderer::TextTexture(const std::string& text, int pixelSize) {
-  std::string key = std::to_string(pixelSize);
-  key += '|';
-  key += text;
-  if (auto it = Texts_.find(key); it != Texts_.end()) {
+  KeyScratch_.clear();
+  AppendNumber(KeyScratch_, pixelSize);
+  KeyScratch_ += '|';
+  KeyScratch_ += text;
+  if (auto it = Texts_.find(KeyScratch_); it != Texts_.end()) {
     it->second.LastUsed = Frame_;
     return &it->second;
   }
@@ -357,7 +372,7 @@ const SdlRenderer::Texture* SdlRenderer::TextTexture(const std::string& text, in
   SDL_FreeSurface(surface);
   if (!tex) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  return &Texts_.emplace(std::move(key), t).first->second;
+  return &Texts_.emplace(KeyScratch_, t).first->second;
 }
 
 void SdlRenderer::DropStaleTexts() {

@@ -87,6 +87,8 @@ class SdlRenderer : public Renderer {
   std::unordered_map<std::string, Texture> Texts_;
   std::unordered_map<int, TTF_Font*> Fonts_;
   std::vector<float> Scratch_, Scratch2_;
+  std::string KeyScratch_;     // cache keys, built in place every draw
+  DrawCommand Placeholder_;    // the box drawn for a missing sprite
   unsigned long Frame_ = 0;
 };
 
