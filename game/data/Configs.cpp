@@ -82,9 +82,16 @@ engine::Task Configs::LoadRoutine() {
 
   DeleteOldVersionConfigDirs();
 
+  // The sync runs as a task of the loader, which it works on: when the
+  // loader goes away mid-sync its tasks stop with it, and this wait ends.
   if (game::ConfigLoader* loader = ConfigLoader.Get()) {
-    engine::Task sync = loader->SyncWithServer();  // named: see the GCC 12 note in ConfigLoader.cpp
-    co_await std::move(sync);
+    engine::TaskHandle sync = loader->StartTask(loader->SyncWithServer());
+    // A sync that asked nothing has ended already; loading still begins
+    // in the next frame, as after any sync.
+    if (sync.IsDone())
+      co_await engine::NextFrame();
+    else
+      co_await sync;
   }
   State_ = EState::Loading;
 
@@ -129,9 +136,10 @@ engine::Task Configs::LoadRoutine() {
 }
 
 engine::Task Configs::SyncLocaleWithServer(std::string Lang) {
+  // A task of the loader, as in LoadRoutine.
   if (game::ConfigLoader* loader = ConfigLoader.Get()) {
-    engine::Task sync = loader->SyncLocaleWithServer(std::move(Lang));
-    co_await std::move(sync);
+    engine::TaskHandle sync = loader->StartTask(loader->SyncLocaleWithServer(std::move(Lang)));
+    co_await sync;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/loop/Loop.h"
 #include "game/data/ConfigLoader.h"
 #include "game/data/PlayerConfig.h"
@@ -53,6 +54,38 @@ class ConfigsLoadTest : public ConfigFolders {
   Configs* Hub = nullptr;
   std::vector<bool> Results;
 };
+
+// Answers the config list a few frames after it was asked.
+class SlowListSource : public IConfigSource {
+ public:
+  engine::Task Get(std::string uri, Callback done) override {
+    ++Asked;
+    for (int i = 0; i < 3; ++i) co_await engine::NextFrame();
+    done(std::string(R"([{"name":"General","md5":"00000000000000000000000000000000"}])"));
+  }
+  int Asked = 0;
+};
+
+TEST_F(ConfigsLoadTest, LoaderDestroyedMidSyncStopsTheSyncAndTheLoadFails) {
+  WriteBuiltIns();
+  // A loader of its own object, which dies while its list is on the way.
+  auto* loaderObject = engine::GameObject::Create("Loader");
+  auto* loader = loaderObject->AddComponent<ConfigLoader>();
+  auto source = std::make_shared<SlowListSource>();
+  loader->SetSource(source);
+  Hub->ConfigLoader = loader;
+  engine::LogCapture log;
+  Hub->BeginPlay();
+  engine::Loop::Step(1.0f / 60.0f);
+  EXPECT_EQ(source->Asked, 1);
+  engine::Destroy(loaderObject);
+  ASSERT_TRUE(RunToEnd());
+  // The sync never went on with the dead loader; without a loader nothing loads.
+  EXPECT_EQ(source->Asked, 1);
+  EXPECT_EQ(Results, std::vector<bool>{false});
+  EXPECT_TRUE(log.Has(LogLevel::Error, std::string(Configs::kUnableToLoadConfig) + "General"));
+  EXPECT_FALSE(fs::exists(VersionedFolder()));
+}
 
 // The names of the configs the hub holds, in load order.
 std::vector<std::string> Held(const Configs& h) {
