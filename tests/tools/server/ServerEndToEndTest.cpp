@@ -38,6 +38,14 @@ unsigned ModeOf(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
+// Time limits with room for a loaded machine (sanitizers, parallel tests):
+// a slow answer must not read as a failure.
+void GenerousTimeLimits(httplib::SSLClient& client) {
+  client.set_connection_timeout(60);
+  client.set_read_timeout(60);
+  client.set_write_timeout(60);
+}
+
 httplib::Headers Headers(const std::string& token = {}) {
   httplib::Headers h{{"api-version", "1.0"}};
   if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
@@ -69,6 +77,7 @@ class ServerEndToEnd : public ::testing::Test {
     auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", Server_->Port());
     client->set_ca_cert_path(Server_->CertPath().c_str());
     client->enable_server_certificate_verification(true);
+    GenerousTimeLimits(*client);
     return client;
   }
 
@@ -228,6 +237,7 @@ TEST_F(ServerEndToEnd, ClientWithoutTheCertificateRefusesTheServer) {
   httplib::SSLClient byName("localhost", Server_->Port());
   byName.set_ca_cert_path(Server_->CertPath().c_str());
   byName.enable_server_certificate_verification(true);
+  GenerousTimeLimits(byName);
   auto named = byName.Get("/");
   ASSERT_TRUE(named) << httplib::to_string(named.error());
   EXPECT_EQ(named->status, 200);
@@ -286,6 +296,7 @@ TEST(ServerProgram, StartsOnAFreePortAndStopsOnSigterm) {
   httplib::SSLClient client("127.0.0.1", port);
   client.set_ca_cert_path(dir.Sub("data/server.crt").c_str());
   client.enable_server_certificate_verification(true);
+  GenerousTimeLimits(client);
   auto created = client.Post("/api/User/", Headers(), R"({"UID":-1,"Name":"Warrior"})", "application/json");
   ASSERT_TRUE(created) << httplib::to_string(created.error());
   const auto auth = json::parse(created->body);
