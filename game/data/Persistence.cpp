@@ -221,7 +221,16 @@ void Persistence::SetLocationBestReached(int v) { Store_.SetInt(Keys::LocationBe
 
 // ---------------------------------------------------------------- settings
 
-Constants::Lang Persistence::Lang() const { return static_cast<Constants::Lang>(Store_.GetInt(Keys::Lang, 0)); }
+Constants::Lang Persistence::Lang() const {
+  const int stored = Store_.GetInt(Keys::Lang, 0);
+  // A number that is no language (a damaged store, another build's) must not
+  // reach the tables indexed by language: it reads as the default.
+  if (stored < 0 || stored >= static_cast<int>(Constants::Lang::NUM)) {
+    engine::Log::Warning("Stored language is not one of the game's, using the default: " + std::to_string(stored));
+    return Constants::Lang::en;
+  }
+  return static_cast<Constants::Lang>(stored);
+}
 void Persistence::SetLang(Constants::Lang v) { Store_.SetInt(Keys::Lang, static_cast<int>(v)); }
 bool Persistence::IsHasSavedLang() const { return Store_.HasKey(Keys::Lang); }
 int Persistence::bAutoFireOn() const { return Store_.GetInt(Keys::AutoFireKey, -1); }

@@ -282,6 +282,17 @@ TEST_F(PersistenceTest, UnreadableValuesFallBackToDefaults) {
   }
 }
 
+TEST_F(PersistenceTest, StoredNumberThatIsNoLanguageReadsAsTheDefault) {
+  for (int stored : {-1, static_cast<int>(Constants::Lang::NUM), 99}) {
+    Store->SetInt(Keys::Lang, stored);
+    engine::LogCapture log;
+    EXPECT_EQ(P->Lang(), Constants::Lang::en) << stored;
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1) << stored;
+  }
+  Store->SetInt(Keys::Lang, static_cast<int>(Constants::Lang::ko));
+  EXPECT_EQ(P->Lang(), Constants::Lang::ko);
+}
+
 TEST_F(PersistenceTest, MalformedJsonUnderOwnKeysReadsAsAbsent) {
   for (auto key : {Keys::NewGuns, Keys::NewHeroes, Keys::NewHats, Keys::GachaHistory, Keys::VisitedTime})
     Store->SetString(key, "{not json");
