@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/data/NumberText.h"
 #include "game/data/TaskConfig.h"
 
 namespace game {
@@ -38,14 +39,18 @@ std::optional<Resource> Task::GenerateReward(std::int32_t goal, const IntInt& go
   const auto index = std::uniform_int_distribution<std::size_t>(0, rewards.size() - 1)(Rng_);
   const Resource& pick = rewards[index];
   // Single precision on purpose: the reward tables were tuned against it.
+  // Differences in 64 bits: far-apart values of a bad config must not
+  // overflow (the same numbers as 32 bits everywhere else).
+  auto diff = [](std::int32_t a, std::int32_t b) {
+    return static_cast<float>(static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b));
+  };
   float p = 0.0f;
-  if (goalDisp.I2 != goalDisp.I1)
-    p = static_cast<float>(goal - goalDisp.I1) / (static_cast<float>(goalDisp.I2 - goalDisp.I1) / 100.0f);
-  float r = static_cast<float>(pick.Amount) +
-            p * (static_cast<float>(pick.MaxAmount - pick.Amount) / 100.0f);
+  if (goalDisp.I2 != goalDisp.I1) p = diff(goal, goalDisp.I1) / (diff(goalDisp.I2, goalDisp.I1) / 100.0f);
+  float r = static_cast<float>(pick.Amount) + p * (diff(pick.MaxAmount, pick.Amount) / 100.0f);
   r = std::max(r, static_cast<float>(pick.Amount));
   r = std::min(r, static_cast<float>(pick.MaxAmount));  // MaxAmount wins when below Amount
-  return Resource(pick.Type, static_cast<std::int32_t>(std::nearbyint(r)), -1);
+  // Converted with saturation: MaxAmount as a float may lie just past the int range.
+  return Resource(pick.Type, TruncToInt(std::nearbyint(static_cast<double>(r))), -1);
 }
 
 bool Task::UpdateProgress(std::int32_t value, bool set) {

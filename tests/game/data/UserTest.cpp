@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -209,6 +211,9 @@ TEST(Task, RewardScalesWithGoal) {
       {{10, 20}, 15, {ResType::SOFT, 100, 50}, 50},  // MaxAmount below Amount wins the clamp
       {{0, 4}, 1, {ResType::SOFT, 0, 2}, 0},         // 0.5 rounds to the even neighbour
       {{0, 4}, 3, {ResType::SOFT, 0, 2}, 2},         // 1.5 rounds to the even neighbour
+      // Far-apart values of a bad config: no overflow, the clamp still holds.
+      {{INT32_MIN, INT32_MAX}, INT32_MAX - 1, {ResType::SOFT, INT32_MIN, INT32_MAX}, INT32_MAX},
+      {{INT32_MIN, INT32_MAX}, INT32_MIN, {ResType::SOFT, -2'000'000'000, 2'000'000'000}, -2'000'000'000},
   };
   for (const auto& c : cases) {
     Task t;
