@@ -56,9 +56,12 @@ std::string FormatDamageLabel(float Value, int BulletAmount) {
 
 Resource GetLockedCost(const Resource* OriginalCost, int LevelDelta, float SoftHardConvertionRate) {
   if (!OriginalCost) return Resource(ResType::HARD, StandByCost, -1);
+  // In 64 bits, then saturated: a bad config's huge cost or level gap gives
+  // an unpayable price, never an overflow.
+  const std::int64_t levelPart = 25 * static_cast<std::int64_t>(LevelDelta);
   if (OriginalCost->Type == ResType::HARD)
-    return Resource(ResType::HARD, OriginalCost->Amount + 25 * LevelDelta, -1);
-  const float hard = static_cast<float>(OriginalCost->Amount) / SoftHardConvertionRate + static_cast<float>(25 * LevelDelta);
+    return Resource(ResType::HARD, TruncToInt(static_cast<double>(OriginalCost->Amount + levelPart)), -1);
+  const float hard = static_cast<float>(OriginalCost->Amount) / SoftHardConvertionRate + static_cast<float>(levelPart);
   return Resource(ResType::HARD, TruncToInt(hard), -1);
 }
 

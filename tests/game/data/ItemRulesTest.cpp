@@ -84,4 +84,9 @@ TEST(LockedCost, PricesEarlyPurchasesInHardCurrency) {
   EXPECT_EQ(GetLockedCost(nullptr, 3, 100.0f), Resource(ResType::HARD, 6174, -1));
   // A missing rate must not turn the price negative (an unpayable price instead).
   EXPECT_EQ(GetLockedCost(&soft1000, 1, 0.0f), Resource(ResType::HARD, 2147483647, -1));
+  // Far-apart values of a bad config saturate instead of overflowing.
+  const Resource hardMax(ResType::HARD, 2147483647, -1);
+  EXPECT_EQ(GetLockedCost(&hardMax, 1, 100.0f), Resource(ResType::HARD, 2147483647, -1));
+  EXPECT_EQ(GetLockedCost(&hard50, 100'000'000, 100.0f), Resource(ResType::HARD, 2147483647, -1));
+  EXPECT_EQ(GetLockedCost(&soft1000, 100'000'000, 100.0f), Resource(ResType::HARD, 2147483647, -1));
 }
