@@ -170,11 +170,8 @@ engine::Task ConfigLoader::CheckConfigsMD5(std::string url, std::vector<ConfigMe
 
   for (const ConfigMeta& entry : meta) {
     if (!IsKnownConfigName(entry.name)) {
-      // A name the game does not know cannot be checked (nor may it reach a
-      // path or an address): like a download that fails its check, it stops
-      // the whole update.
-      engine::Log::Error(std::string(kUnableToParse) + entry.name + std::string(kUnableToParseTail), this);
-      co_return;
+      engine::Log::Warning(std::string(kUnknownName) + entry.name, this);
+      continue;
     }
     std::optional<Bytes> local = GetConfigBytes(entry.name);
     if (!IsCOnfigNeedToBeLoaded(entry, local)) {

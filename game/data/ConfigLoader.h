@@ -15,8 +15,7 @@
 //   else stops the whole update.
 // - Only the names the game knows (the configs of the table in Configs and
 //   "Locale_" + a language code) ever reach a path or an address; any other
-//   name in a list cannot be checked and stops the update like a download
-//   that fails its check.
+//   name in a list is logged and skipped.
 // - Requests go through an IConfigSource: in the game the server manager,
 //   in tests whatever the test puts in front of the stand-in server.
 // - Main thread only; the sync is a task owned by this component.
@@ -70,6 +69,7 @@ class ConfigLoader : public engine::Component {
   static constexpr std::string_view kUnableToParseTail = ". Configs won't update because of dependencies!";
   static constexpr std::string_view kMd5Mismatch = "Downloaded config does not match its MD5: ";
   static constexpr std::string_view kBadBase64 = "Downloaded config is not valid Base64: ";
+  static constexpr std::string_view kUnknownName = "Config list names an unknown config, skipped: ";
   static constexpr std::string_view kUnknownLang = "Unknown language code for the locale sync: ";
   static constexpr std::string_view kReadException = "Exception while reading config ";
 

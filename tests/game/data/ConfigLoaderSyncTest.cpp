@@ -239,32 +239,30 @@ TEST_F(ConfigSyncTest, DownloadFailingACheckStopsTheUpdateAndWritesNothing) {
   }
 }
 
-TEST_F(ConfigSyncTest, UnknownNamesInTheListStopTheUpdateAndNeverReachAPathOrAnAddress) {
+TEST_F(ConfigSyncTest, UnknownNamesInTheListNeverReachAPathOrAnAddress) {
   Serve("General", test::ToBytes(ChangedGeneral()));
   // Files the server would happily serve: they must not be asked for.
   Serve("Task", Bytes{1});
-  for (const std::string bad : {"Task", "../General", "..", "a/b", "Locale_en/../../x", "Locale_xx", "Locale_NUM",
-                                "/etc/passwd", "General\\x"}) {
-    SCOPED_TRACE(bad);
-    UseSource([&bad](const std::string& uri, std::optional<std::string> text) {
-      return EditList(uri, std::move(text), [&bad](std::vector<ConfigMeta>& list) {
-        std::vector<ConfigMeta> out;
-        for (auto& m : list)
-          if (m.name == "General") out.push_back(m);
-        out.push_back(ConfigMeta{bad, std::string(32, 'b')});
-        list = out;
-      });
+  const std::vector<std::string> bad = {"../General", "..", "a/b", "Locale_en/../../x", "Task", "Locale_xx",
+                                        "Locale_NUM", "/etc/passwd", "General\\x"};
+  UseSource([&bad](const std::string& uri, std::optional<std::string> text) {
+    return EditList(uri, std::move(text), [&bad](std::vector<ConfigMeta>& list) {
+      std::vector<ConfigMeta> out;
+      for (auto& name : bad) out.push_back(ConfigMeta{name, std::string(32, 'b')});
+      for (auto& m : list)
+        if (m.name == "General") out.push_back(m);
+      list = out;
     });
-    engine::LogCapture log;
-    Run(Loader->SyncWithServer());
-    // General arrived first, but nothing of this sync is written.
-    EXPECT_EQ(Downloads(), std::vector<std::string>{"Config/General"});
-    EXPECT_TRUE(log.Has(LogLevel::Error, std::string(ConfigLoader::kUnableToParse) + bad +
-                                             std::string(ConfigLoader::kUnableToParseTail)));
-    EXPECT_FALSE(fs::exists(VersionedFolder()));
-    EXPECT_TRUE(Loader->LoadedConfigBytes().empty());
-  }
+  });
+
+  engine::LogCapture log;
+  Run(Loader->SyncWithServer());
+  // Only the known name was downloaded; the update itself went on.
+  EXPECT_EQ(Downloads(), std::vector<std::string>{"Config/General"});
+  EXPECT_EQ(test::ReadFile(VersionedFolder() / "General.bytes"), test::ToBytes(ChangedGeneral()));
+  for (auto& name : bad) EXPECT_TRUE(log.Has(LogLevel::Warning, std::string(ConfigLoader::kUnknownName) + name)) << name;
   EXPECT_EQ(Stand->CountLog("Task"), 0);
+  EXPECT_EQ(Loader->LoadedConfigBytes().size(), 1u);
   for (auto& entry : fs::recursive_directory_iterator(Root))
     EXPECT_EQ(entry.path().string().find("passwd"), std::string::npos);
 }
