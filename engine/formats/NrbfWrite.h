@@ -56,6 +56,9 @@ class Emitter {
   std::deque<std::function<void()>> Pending;  // objects met but not written yet
 
  private:
+  // The additional info that follows a binary type byte (none for most types).
+  void AdditionalTypeInfo(const TypeInfo& type);
+
   std::vector<std::uint8_t> Out_;
   std::int32_t NextId_ = 1;
   std::int32_t NextValueId_ = -1;

@@ -161,24 +161,7 @@ void Emitter::NullRun(std::size_t n) {
   }
 }
 
-void Emitter::MemberTypes(const std::vector<TypeInfo>& types) {
-  for (const TypeInfo& t : types) U8(static_cast<std::uint8_t>(t.Type));
-  for (const TypeInfo& t : types) {
-    switch (t.Type) {
-      case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.Primitive)); break;
-      case BinaryType::SystemClass: LengthPrefixed(t.ClassName); break;
-      case BinaryType::Class:
-        LengthPrefixed(t.ClassName);
-        I32(LibraryId(t.Library));
-        break;
-      default: break;
-    }
-  }
-}
-
-void Emitter::ItemTypeInfo(const TypeInfo& t) {
-  U8(static_cast<std::uint8_t>(t.Type));
+void Emitter::AdditionalTypeInfo(const TypeInfo& t) {
   switch (t.Type) {
     case BinaryType::Primitive:
     case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.Primitive)); break;
@@ -189,6 +172,16 @@ void Emitter::ItemTypeInfo(const TypeInfo& t) {
       break;
     default: break;
   }
+}
+
+void Emitter::MemberTypes(const std::vector<TypeInfo>& types) {
+  for (const TypeInfo& t : types) U8(static_cast<std::uint8_t>(t.Type));
+  for (const TypeInfo& t : types) AdditionalTypeInfo(t);
+}
+
+void Emitter::ItemTypeInfo(const TypeInfo& t) {
+  U8(static_cast<std::uint8_t>(t.Type));
+  AdditionalTypeInfo(t);
 }
 
 std::vector<std::uint8_t> WriteStream(const std::function<void(Writer&, std::int32_t)>& root) {

@@ -42,21 +42,26 @@ void Camera::Apply(Camera2D& view) const {
   view.Zoom = Zoom > 1e-4f ? Zoom : 1e-4f;
 }
 
-Vec2 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
+namespace {
+// This camera's view of a `width` x `height` drawable.
+Camera2D ViewOf(const Camera& camera, int width, int height) {
   Camera2D view;
   view.ViewportWidth = width;
   view.ViewportHeight = height;
-  Apply(view);
+  camera.Apply(view);
+  return view;
+}
+}  // namespace
+
+Vec2 Camera::WorldToScreenPoint(Vec3 world, int width, int height) const {
+  const Camera2D view = ViewOf(*this, width, height);
   Vec2 s;
   view.WorldToScreen(world.x, world.y, s.x, s.y);
   return s;
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen, int width, int height) const {
-  Camera2D view;
-  view.ViewportWidth = width;
-  view.ViewportHeight = height;
-  Apply(view);
+  const Camera2D view = ViewOf(*this, width, height);
   Vec3 w;
   view.ScreenToWorld(screen.x, screen.y, w.x, w.y);
   return w;

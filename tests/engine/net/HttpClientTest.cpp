@@ -31,7 +31,13 @@ class TestServer {
   explicit TestServer(std::unique_ptr<httplib::Server> server) : Server_(std::move(server)) {
     InstallRoutes(*Server_);
     Port_ = Server_->bind_to_any_port("127.0.0.1");
-    if (Port_ > 0) Thread_ = std::thread([this] { Server_->listen_after_bind(); });
+    if (Port_ > 0) {
+      Thread_ = std::thread([this] { Server_->listen_after_bind(); });
+      // stop() before the thread has begun listening does nothing, and the
+      // join below would then wait forever: let it start first.
+      for (int i = 0; i < 5000 && !Server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~TestServer() {
     Server_->stop();
