@@ -25,12 +25,16 @@ bool Triangulate(const std::vector<DrawVertex>& v, std::vector<int>& indices) {
   }
   if (!(std::fabs(area2) > 1e-12f)) return false;
   // Work counter-clockwise in the vertices' own axes.
-  std::vector<int> ring(n);
+  // Reused between calls (drawing runs on the main thread only), so a steady
+  // frame of polygons allocates nothing here.
+  static std::vector<int> ring;
+  ring.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) ring[i] = area2 > 0.0f ? i : n - 1 - i;
 
   const size_t start = indices.size();
-  int guard = 0;
-  while (ring.size() > 3 && guard < n * n) {
+  long long guard = 0;
+  const long long maxSteps = static_cast<long long>(n) * n;  // n * n overflows int for large outlines
+  while (ring.size() > 3 && guard < maxSteps) {
     ++guard;
     const int m = static_cast<int>(ring.size());
     bool bClipped = false;
