@@ -100,9 +100,19 @@ bool GameServer::Start() {
   if (!WriteFileAtomic(PortFile_, std::to_string(Port_) + "\n", 0644))
     ServerLog::Warning("Cannot write the port file: " + PortFile_);
 
-  Thread_ = std::thread([this] { Http_->listen_after_bind(); });
-  // Stop() only reaches a listener that runs; wait until it does.
-  while (!Http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  bListenerEnded_ = false;
+  Thread_ = std::thread([this] {
+    Http_->listen_after_bind();
+    bListenerEnded_ = true;
+  });
+  // Stop() only reaches a listener that runs; wait until it does, or until it
+  // has given up, which would otherwise leave this loop spinning for ever.
+  while (!Http_->is_running() && !bListenerEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!Http_->is_running()) {
+    Thread_.join();
+    ServerLog::Error("The listener stopped at once on " + Def_.Bind + ":" + std::to_string(Port_));
+    return false;
+  }
   return true;
 }
 

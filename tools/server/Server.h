@@ -6,6 +6,7 @@
 // Start order: data folder (0700) → certificate → token secret → account
 // database → bind → DIR/server.port (the bound port, one line) → serve on
 // worker threads until Stop().
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,7 @@ class GameServer {
   std::unique_ptr<Api> Api_;
   std::unique_ptr<httplib::SSLServer> Http_;
   std::thread Thread_;
+  std::atomic<bool> bListenerEnded_{false};
   int Port_ = 0;
   std::string CertPath_;
   std::string PortFile_;
