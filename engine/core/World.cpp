@@ -11,11 +11,24 @@ namespace engine {
 namespace {
 constexpr const char* kDdolName = "DontDestroyOnLoad";
 
+// The children of `go` as life tokens: callbacks run during a walk may
+// re-parent children or release them (DestroyImmediate), so the walk goes
+// over a copy and skips a child whose memory is gone. Handles would not do:
+// they read a child that is merely marked destroyed as absent too.
+std::vector<std::shared_ptr<LifeToken>> ChildLives(GameObject& go) {
+  std::vector<std::shared_ptr<LifeToken>> lives;
+  for (Transform* c : go.GetTransform().Children()) lives.push_back(c->GetGameObject().Life());
+  return lives;
+}
+
+// The object, or nullptr once its memory is released.
+GameObject* IfNotReleased(const std::shared_ptr<LifeToken>& life) { return static_cast<GameObject*>(life->Ptr); }
+
 template <class F>
 void ForSubtree(GameObject& go, F&& fn) {
   fn(go);
-  auto children = go.GetTransform().Children();  // callbacks may re-parent
-  for (Transform* c : children) ForSubtree(c->GetGameObject(), fn);
+  for (const auto& life : ChildLives(go))
+    if (GameObject* child = IfNotReleased(life)) ForSubtree(*child, fn);
 }
 
 GameObject* AsGameObject(Object& o) { return dynamic_cast<GameObject*>(&o); }
@@ -145,8 +158,8 @@ void World::RefreshActive(GameObject& go) {
   Handle<GameObject> keep(&go);
   for (size_t i = 0; i < go.Components_.size(); ++i)
     if (go.Components_[i]->IsAlive()) UpdateEnabledState(*go.Components_[i]);
-  auto children = go.GetTransform().Children();
-  for (Transform* c : children) RefreshActive(c->GetGameObject());
+  for (const auto& life : ChildLives(go))
+    if (GameObject* child = IfNotReleased(life)) RefreshActive(*child);
 }
 
 void World::MarkDestroyed(Object& object) {

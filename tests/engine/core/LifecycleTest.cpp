@@ -26,6 +26,15 @@ class Hooked : public Component {
     if (OnUpdate) OnUpdate();
   }
 };
+
+// Releases another object at once from its own OnDestroy.
+class Cleaner : public Component {
+ public:
+  GameObject* Victim = nullptr;
+
+ protected:
+  void OnDestroy() override { DestroyImmediate(Victim); }
+};
 }  // namespace
 
 class LifecycleTest : public EngineTest {
@@ -166,5 +175,20 @@ TEST_F(LifecycleTest, ComponentAddedWhileItsObjectIsMarkedDestroyedDiesWithIt) {
   Destroy(go);
   EXPECT_FALSE(added);
   Loop::Step(0.01f);
+  EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
+}
+
+TEST_F(LifecycleTest, SiblingReleasedFromOnDestroyIsNotVisitedAgain) {
+  GameObject* parent = GameObject::Create("P");
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  a->GetTransform().SetParent(&parent->GetTransform());
+  b->GetTransform().SetParent(&parent->GetTransform());
+  AddRecorder(b, "B");
+  a->AddComponent<Cleaner>()->Victim = b;  // A goes first and releases B at once
+  Recorder::Journal.clear();
+  Destroy(parent);
+  Loop::Step(0.01f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"B.OnDisable", "B.OnDestroy"}));
   EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
 }
