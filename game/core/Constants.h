@@ -132,6 +132,8 @@ inline std::string GetImpactName(std::string_view BulletUID) {
 // Names of the key-value store's keys.
 namespace UserPrefKeys {
 inline constexpr std::string_view User = "USER_PROFILE";
+// An unreadable profile is copied here before a new user can be saved over it.
+inline constexpr std::string_view UserUnreadable = "USER_PROFILE_UNREADABLE";
 inline constexpr std::string_view UserEKey = "EP450XXIH";
 inline constexpr std::string_view UnconsumedAchReward = "UNCONSUMED_ACH_REWARD";
 inline constexpr std::string_view PrevConfigVersion = "PrevConfigVersion";

@@ -20,6 +20,7 @@ namespace {
 namespace Keys = Constants::UserPrefKeys;
 
 constexpr std::string_view kKeySuffix = GAME_STORE_KEY_SUFFIX;
+constexpr std::string_view kUserKeptAside = "Unreadable user profile kept under ";
 static_assert(kKeySuffix.size() == 11, "the store key suffix is 11 characters");
 
 constexpr int kVisitGapMinutes = 30;
@@ -113,11 +114,18 @@ std::shared_ptr<User> Persistence::SavedUser() {
   const std::string stored = Store_.GetString(Keys::User);
   if (stored.find_first_not_of(" \t\r\n") == std::string::npos) return nullptr;
   auto plain = ReadCiphered(Keys::User);
-  if (!plain) return nullptr;
   std::string error;
-  auto user = engine::Json::FromJson<User>(*plain, &error);
+  std::optional<User> user;
+  if (plain) user = engine::Json::FromJson<User>(*plain, &error);
   if (!user) {
     if (!error.empty()) engine::Log::Error(error);  // the text null reads as no user
+    // The caller starts a new user and saves it under the same key: keep the
+    // player's old progress aside (the first unreadable copy wins), never lose it.
+    if (plain && error.empty()) return nullptr;
+    if (!Store_.HasKey(Keys::UserUnreadable)) {
+      Store_.SetString(Keys::UserUnreadable, stored);
+      engine::Log::Warning(std::string(kUserKeptAside) + std::string(Keys::UserUnreadable));
+    }
     return nullptr;
   }
   return std::make_shared<User>(std::move(*user));

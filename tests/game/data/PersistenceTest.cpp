@@ -282,6 +282,29 @@ TEST_F(PersistenceTest, UnreadableValuesFallBackToDefaults) {
   }
 }
 
+TEST_F(PersistenceTest, UnreadableProfileIsKeptAsideBeforeANewUserReplacesIt) {
+  const std::string first = XOREncryption::Encrypt("{\"UID\": broken", P->CryptoKey());
+  Store->SetString(Keys::User, first);
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(P->SavedUser(), nullptr);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "Unreadable user profile kept under USER_PROFILE_UNREADABLE"));
+  }
+  EXPECT_EQ(Store->GetString(Keys::UserUnreadable), first);
+
+  // A later unreadable profile does not replace the first copy kept aside.
+  Store->SetString(Keys::User, "%%%not base64%%%");
+  engine::LogCapture log;
+  EXPECT_EQ(P->SavedUser(), nullptr);
+  EXPECT_EQ(Store->GetString(Keys::UserUnreadable), first);
+
+  // A profile that is the text null is no user, and nothing is kept aside.
+  Store->DeleteKey(Keys::UserUnreadable);
+  Store->SetString(Keys::User, XOREncryption::Encrypt("null", P->CryptoKey()));
+  EXPECT_EQ(P->SavedUser(), nullptr);
+  EXPECT_FALSE(Store->HasKey(Keys::UserUnreadable));
+}
+
 TEST_F(PersistenceTest, StoredNumberThatIsNoLanguageReadsAsTheDefault) {
   for (int stored : {-1, static_cast<int>(Constants::Lang::NUM), 99}) {
     Store->SetInt(Keys::Lang, stored);
