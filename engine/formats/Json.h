@@ -14,8 +14,8 @@
 //                        (no properties, no computed ones); no nulls: an
 //                        absent record is written as its default value;
 //                        dictionaries and dates are not serialised at all; the
-//                        top level must be a record. Used where the design
-//                        says "engine JSON" (e.g. the store's visit counts).
+//                        top level must be a record. Used for the engine's
+//                        own JSON texts (e.g. the store's visit counts).
 //
 // Reading, both bindings: members match by name (the full binding falls back
 // to a case-insensitive match, as the library it stands in for does);

@@ -56,7 +56,7 @@ TEST(RoundTrip, EveryConfigKindSurvivesWriterReaderAndDecode) {
     std::string error;
     ASSERT_TRUE(EncodeFile(*kind, src, bytes, error)) << error;
 
-    // The stream names its root class and library as the design gives them.
+    // The stream names its root class and library as the game's C# classes name them.
     engine::nrbf::Graph graph;
     ASSERT_TRUE(engine::nrbf::Parse(bytes, graph, &error)) << error;
     EXPECT_EQ(engine::nrbf::RootClassName(graph), kind->RootClass);
