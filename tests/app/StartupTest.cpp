@@ -1,5 +1,6 @@
 // The game's start-up through RunGame, headless: the first scene opens and
 // draws, a missing one fails cleanly.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,7 +15,7 @@ namespace game::app {
 namespace {
 
 TEST(Startup, HeadlessLoadingSceneDrawsItsPicture) {
-  const auto dir = std::filesystem::temp_directory_path() / "app_startup_test";
+  const auto dir = std::filesystem::temp_directory_path() / ("app_startup_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string shot = (dir / "loading.png").string();
   AppOptions o;

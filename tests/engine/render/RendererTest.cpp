@@ -1,4 +1,5 @@
 // The draw queue, camera and sprite look-up, through the null backend.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,7 +79,7 @@ class SpriteFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     Dir = std::filesystem::temp_directory_path() /
-          ("render_sprites_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+          ("render_sprites_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(Dir);
     std::ofstream(Dir / "dot.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";

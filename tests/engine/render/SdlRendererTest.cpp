@@ -1,4 +1,5 @@
 // The SDL backend drawing into a memory surface: no display needed.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -27,7 +28,7 @@ class Offscreen : public ::testing::Test {
     // 10 pixels per world unit; the world origin is the surface's centre.
     R->Camera().HalfHeight = 5.0f;
     Dir = std::filesystem::temp_directory_path() /
-          ("render_sdl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("render_sdl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(Dir);
     R->SetSpriteFolder(Dir.string());
   }

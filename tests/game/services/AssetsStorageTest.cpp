@@ -124,7 +124,7 @@ class AssetsStorageTest : public ::testing::Test {
     engine::ResetEngine();
     engine::Loop::SetClock(std::make_shared<engine::ManualClock>());
     Dir = fs::temp_directory_path() /
-          ("assets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("assets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(Dir);
     fs::create_directories(Dir / "packs");
     General = MakePack({

@@ -1,5 +1,6 @@
 #include "tools/packtool/PackBuilder.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +19,7 @@ class PackToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Root = fs::temp_directory_path() /
-           ("packtool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("packtool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(Root);
     Put("src/general/sprites/T_Coin.svg", "<svg/>");
     Put("src/general/templates/BP_Hero.json", R"({"Objects":[{"Name":"BP_Hero"}]})");
