@@ -127,7 +127,8 @@ class Component : public Object {
   friend class GameObject;
 
   GameObject* Owner_ = nullptr;
-  size_t BehaviourIndex_ = 0;  // slot in the world's callback list
+  size_t BehaviourSlot_ = static_cast<size_t>(-1);  // slot in the world's callback list
+  size_t StartSlot_ = static_cast<size_t>(-1);      // slot in the world's pending starts
   bool bEnabled_ = true;
   bool bCreated_ = false;
   bool bStarted_ = false;

@@ -107,6 +107,7 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
+  friend class Scene;
   explicit GameObject(std::string name);
 
   template <class T>
@@ -134,6 +135,8 @@ class GameObject final : public Object {
   int Layer_ = 0;
   bool bActiveSelf_ = true;
   bool bActiveInHierarchy_ = true;
+  bool bReleasing_ = false;  // its memory is being released (DestroyImmediate, end of frame)
+  size_t RootSlot_ = static_cast<size_t>(-1);  // slot among its scene's roots
   std::vector<Component*> Components_;
 };
 

@@ -29,6 +29,8 @@ void Object::RemoveDeathCallback(uint64_t id) {
   std::erase_if(Life_->OnDeath, [id](const auto& p) { return p.first == id; });
 }
 
+void Object::RestartInstanceIds() { GNextInstanceId = 1; }
+
 Object* Object::FindByInstanceId(uint64_t id) { return World::Get().FindById(id); }
 
 void Object::MarkDead() {

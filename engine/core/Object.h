@@ -10,6 +10,7 @@
 //   keeps a `Handle<T>` (engine/core/Handle.h), never a raw pointer.
 // - Death callbacks run once, when the object is marked destroyed; scoped
 //   event subscriptions use them to end with their owner.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,12 +21,19 @@
 namespace engine {
 
 class Object;
+namespace detail {
+struct TaskState;
+}
 
 struct LifeToken {
   Object* Ptr = nullptr;  // null once the memory is released
   bool bAlive = true;     // false from the moment of Destroy
   uint64_t NextCallbackId = 1;
   std::vector<std::pair<uint64_t, std::function<void()>>> OnDeath;
+  // Heads of this owner's tasks and delayed calls, kept by the scheduler
+  // (engine/loop/Scheduler.h) so that stopping them never searches.
+  detail::TaskState* FirstTask = nullptr;
+  uint32_t FirstInvoke = UINT32_MAX;
 };
 
 class Object {
@@ -38,7 +46,8 @@ class Object {
   // A GameObject's own name; a component answers with its object's name.
   virtual const std::string& Name() const { return Name_; }
   virtual void SetName(std::string name) { Name_ = std::move(name); }
-  // Unique for the whole run, never reused.
+  // Unique until ResetEngine, which starts the count again (a new run makes
+  // the same ids in the same order).
   uint64_t InstanceId() const { return Id_; }
   // False from the moment the object is destroyed.
   bool IsAlive() const { return Life_->bAlive; }
@@ -59,9 +68,12 @@ class Object {
   // Marks the object destroyed and runs its death callbacks.
   void MarkDead();
 
+  // Instance ids start again from 1 (a new run, once every object is gone).
+  static void RestartInstanceIds();
+
   std::shared_ptr<LifeToken> Life_;
   uint64_t Id_ = 0;
-  bool bQueued_ = false;  // in the world's end-of-frame queue
+  size_t PendingSlot_ = static_cast<size_t>(-1);  // slot in the world's end-of-frame queue
 };
 
 // True for a non-null object that has not been destroyed.

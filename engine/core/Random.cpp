@@ -61,7 +61,7 @@ Random& Random::Global() {
   return instance;
 }
 
-bool Random::SeedGlobalFromArgs(int argc, const char* const* argv) {
+std::optional<uint64_t> Random::SeedFromArgs(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view value;
@@ -75,12 +75,17 @@ bool Random::SeedGlobalFromArgs(int argc, const char* const* argv) {
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (ec != std::errc() || end != value.data() + value.size()) {
       Log::Error("Bad --seed value '" + std::string(value) + "'");
-      return false;
+      return std::nullopt;
     }
-    Global().Seed(static_cast<uint64_t>(n));
-    return true;
+    return static_cast<uint64_t>(n);
   }
-  return false;
+  return std::nullopt;
+}
+
+bool Random::SeedGlobalFromArgs(int argc, const char* const* argv) {
+  const std::optional<uint64_t> seed = SeedFromArgs(argc, argv);
+  if (seed) Global().Seed(*seed);
+  return seed.has_value();
 }
 
 }  // namespace engine

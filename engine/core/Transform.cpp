@@ -56,6 +56,11 @@ Transform& Transform::Root() {
 
 bool Transform::SetParent(Transform* parent, bool bKeepWorld) {
   if (parent == Parent_) return true;
+  if (!Owner_->IsAlive()) {
+    // It goes with the subtree it was destroyed in; moved out, it would never be released.
+    Log::Warning("Cannot re-parent a destroyed object", Owner_);
+    return false;
+  }
   if (parent && parent->IsChildOf(*this)) {
     Log::Error("Cannot parent an object to itself or to one of its children", Owner_);
     return false;
@@ -76,7 +81,7 @@ bool Transform::SetParent(Transform* parent, bool bKeepWorld) {
     Scene& target = parent->Owner_->GetScene();
     if (&Owner_->GetScene() != &target) world.MoveToScene(*Owner_, target);
   } else {
-    world.InsertRoot(*Owner_, Owner_->GetScene(), 1 << 30);
+    world.AppendRoot(*Owner_, Owner_->GetScene());
   }
 
   if (bKeepWorld) {
@@ -116,9 +121,7 @@ int Transform::SiblingIndex() const {
     auto it = std::find(Parent_->Children_.begin(), Parent_->Children_.end(), this);
     return static_cast<int>(it - Parent_->Children_.begin());
   }
-  const auto& roots = Owner_->GetScene().RootObjects();
-  auto it = std::find(roots.begin(), roots.end(), Owner_);
-  return static_cast<int>(it - roots.begin());
+  return World::Get().RootIndex(*Owner_);
 }
 
 void Transform::SetSiblingIndex(int index) {

@@ -11,7 +11,8 @@
 //   keeps the local values. A parent that is the object itself or one of its
 //   descendants is refused with an error. A child moves into its parent's
 //   scene; re-parenting may change active-in-hierarchy and runs the
-//   enable/disable callbacks that follow from it.
+//   enable/disable callbacks that follow from it. A destroyed object is not
+//   re-parented (a warning): it goes with the subtree it was destroyed in.
 #include <string_view>
 #include <vector>
 

@@ -31,6 +31,13 @@ void ForSubtree(GameObject& go, F&& fn) {
     if (GameObject* child = IfNotReleased(life)) ForSubtree(*child, fn);
 }
 
+// The roots of `scene` as life tokens, for walks whose callbacks may release them.
+std::vector<std::shared_ptr<LifeToken>> RootLives(const Scene& scene) {
+  std::vector<std::shared_ptr<LifeToken>> lives;
+  for (GameObject* r : scene.RootObjects()) lives.push_back(r->Life());
+  return lives;
+}
+
 GameObject* AsGameObject(Object& o) { return dynamic_cast<GameObject*>(&o); }
 }  // namespace
 
@@ -67,6 +74,10 @@ World& World::Get() {
 
 World::World() {
   Log::SetContextNamer([](const Object* o) { return o ? o->Name() : std::string(); });
+  NewScenes();
+}
+
+void World::NewScenes() {
   Scenes_.push_back(std::make_unique<Scene>(NextSceneId_++, "Untitled"));
   Active_ = Scenes_.back().get();
   Scenes_.push_back(std::make_unique<Scene>(NextSceneId_++, kDdolName));
@@ -96,8 +107,9 @@ Scene& World::CreateScene(std::string name, bool bMakeActive) {
 
 void World::UnloadScene(Scene& scene) {
   if (&scene == Ddol_) return;
-  auto roots = scene.Roots_;
-  for (GameObject* r : roots) MarkDestroyed(*r);
+  // Death callbacks run while the roots are marked and may release others.
+  for (const auto& life : RootLives(scene))
+    if (GameObject* r = IfNotReleased(life)) MarkDestroyed(*r);
   scene.bLoaded_ = false;
   if (Active_ == &scene) {
     Active_ = nullptr;
@@ -110,16 +122,14 @@ void World::UnloadScene(Scene& scene) {
 GameObject* World::NewObject(std::string name, Scene* scene) {
   Scene& target = scene ? *scene : *Active_;
   auto* go = new GameObject(std::move(name));
-  go->Scene_ = &target;
-  target.Roots_.push_back(go);
+  AppendRoot(*go, target);
   return go;
 }
 
 void World::Attach(GameObject& go, Component* c) {
   c->Owner_ = &go;
   go.Components_.push_back(c);
-  c->BehaviourIndex_ = Behaviours_.size();
-  Behaviours_.push_back(c);
+  Behaviours_.PushBack(*c);
 }
 
 void World::RunCreate(Component& c) {
@@ -128,7 +138,7 @@ void World::RunCreate(Component& c) {
   Handle<Component> self(&c);
   c.OnCreate();
   if (!self) return;
-  PendingStart_.push_back(&c);
+  PendingStart_.PushBack(c);
   UpdateEnabledState(c);
 }
 
@@ -182,11 +192,11 @@ void World::MarkDestroyed(Object& object) {
     Scheduler::Get().StopOwnedBy(object.Life().get());
     Scheduler::Get().CancelInvokesOf(object.Life().get());
   }
-  object.bQueued_ = true;
-  Pending_.push_back(&object);
+  Pending_.PushBack(object);
 }
 
 void World::DestroyNow(Object& object) {
+  if (GameObject* go = AsGameObject(object); go && go->bReleasing_) return;  // a callback of its own release
   MarkDestroyed(object);  // no-op when already marked
   if (GameObject* go = AsGameObject(object))
     ReleaseObject(*go);
@@ -206,21 +216,29 @@ void World::CallDisableDestroy(Component& c) {
 
 void World::ReleaseComponent(Component& c) {
   CallDisableDestroy(c);
-  if (c.bQueued_) std::replace(Pending_.begin(), Pending_.end(), static_cast<Object*>(&c), static_cast<Object*>(nullptr));
-  if (c.BehaviourIndex_ < Behaviours_.size() && Behaviours_[c.BehaviourIndex_] == &c)
-    Behaviours_[c.BehaviourIndex_] = nullptr;
-  std::replace(PendingStart_.begin(), PendingStart_.end(), &c, static_cast<Component*>(nullptr));
-  if (c.Owner_) std::erase(c.Owner_->Components_, &c);
+  Pending_.Remove(c);
+  Behaviours_.Remove(c);
+  PendingStart_.Remove(c);
+  if (c.Owner_) {
+    auto& list = c.Owner_->Components_;
+    if (!list.empty() && list.back() == &c)
+      list.pop_back();  // how an object releases its own: last first
+    else
+      std::erase(list, &c);
+  }
   delete &c;
 }
 
 void World::ReleaseObject(GameObject& go) {
+  go.bReleasing_ = true;
   // Objects parented under it after it was marked die with it.
   ForSubtree(go, [this](GameObject& g) {
     if (g.IsAlive()) MarkDestroyed(g);
   });
-  // Callbacks first, parent before children, while the tree is whole.
+  // Callbacks first, parent before children, while the tree is whole. A
+  // callback may parent a live object under a dying one: it dies too.
   ForSubtree(go, [this](GameObject& g) {
+    if (g.IsAlive()) MarkDestroyed(g);
     for (size_t i = 0; i < g.Components_.size(); ++i) CallDisableDestroy(*g.Components_[i]);
   });
   Transform& t = go.GetTransform();
@@ -229,106 +247,110 @@ void World::ReleaseObject(GameObject& go) {
   else
     RemoveRoot(go);
   t.Parent_ = nullptr;
-  // Then the memory, children before parents.
-  std::vector<GameObject*> order;
-  ForSubtree(go, [&](GameObject& g) { order.push_back(&g); });
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    GameObject* g = *it;
-    while (!g->Components_.empty()) {
-      Component* c = g->Components_.back();
-      c->Owner_ = g;
-      ReleaseComponent(*c);
-    }
-    if (g->bQueued_)
-      std::replace(Pending_.begin(), Pending_.end(), static_cast<Object*>(g), static_cast<Object*>(nullptr));
-    delete g;
+  FreeSubtree(go);
+}
+
+// Children before parents; a child added by a release callback goes too.
+void World::FreeSubtree(GameObject& go) {
+  go.bReleasing_ = true;
+  if (go.IsAlive()) MarkDestroyed(go);
+  auto& children = go.GetTransform().Children_;
+  while (!children.empty()) {
+    GameObject& child = children.back()->GetGameObject();
+    FreeSubtree(child);
   }
+  while (!go.Components_.empty()) {
+    Component* c = go.Components_.back();
+    c->Owner_ = &go;
+    ReleaseComponent(*c);
+  }
+  Pending_.Remove(go);
+  if (Transform* parent = go.GetTransform().Parent_) {
+    auto& siblings = parent->Children_;
+    if (!siblings.empty() && siblings.back() == &go.GetTransform())
+      siblings.pop_back();
+    else
+      std::erase(siblings, &go.GetTransform());
+  }
+  delete &go;
 }
 
 void World::FlushDestroyed() {
-  for (int guard = 0; guard < 64 && !Pending_.empty(); ++guard) {
-    // Index loop: callbacks may queue more objects.
-    for (size_t i = 0; i < Pending_.size(); ++i) {
-      Object* o = Pending_[i];
+  for (int guard = 0; guard < 64 && !Pending_.Empty(); ++guard) {
+    // Index loop: callbacks may queue more objects (appended, visited in this pass).
+    for (size_t i = 0; i < Pending_.Raw().size(); ++i) {
+      Object* o = Pending_.Raw()[i];
       if (!o) continue;
-      Pending_[i] = nullptr;
-      o->bQueued_ = false;
+      Pending_.Remove(*o);
       if (GameObject* go = AsGameObject(*o))
         ReleaseObject(*go);
       else
         ReleaseComponent(*static_cast<Component*>(o));
     }
-    std::erase(Pending_, nullptr);
+    Pending_.Compact();
   }
-  // Compact the callback list.
-  size_t w = 0;
-  for (size_t r = 0; r < Behaviours_.size(); ++r)
-    if (Component* c = Behaviours_[r]) {
-      c->BehaviourIndex_ = w;
-      Behaviours_[w++] = c;
-    }
-  Behaviours_.resize(w);
-  std::erase(PendingStart_, nullptr);
+  Behaviours_.Compact();
+  PendingStart_.Compact();
+  for (const auto& s : Scenes_) s->Roots_.Compact();
   // Forget unloaded scenes once their objects are gone.
   std::erase_if(Scenes_, [this](const std::unique_ptr<Scene>& s) {
-    return !s->bLoaded_ && s->Roots_.empty() && s.get() != Active_ && s.get() != Ddol_;
+    return !s->bLoaded_ && s->Roots_.Empty() && s.get() != Active_ && s.get() != Ddol_;
   });
 }
 
 void World::RunPendingStarts() {
-  // Raw pointers are safe here: releasing a component nulls its entry.
-  const size_t n = PendingStart_.size();
-  bool bAnyStarted = false;
+  // Raw pointers are safe here: releasing a component clears its slot.
+  const size_t n = PendingStart_.Raw().size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = PendingStart_[i];
+    Component* c = PendingStart_.Raw()[i];
     if (!c || c->bStarted_ || !c->IsActiveAndEnabled()) continue;
-    PendingStart_[i] = nullptr;
-    bAnyStarted = true;
+    PendingStart_.Remove(*c);
     c->bStarted_ = true;
     c->Start();
   }
-  if (bAnyStarted) std::erase(PendingStart_, nullptr);
+  PendingStart_.Compact();
 }
 
 void World::RunFixedUpdate() {
-  const size_t n = Behaviours_.size();
+  const size_t n = Behaviours_.Raw().size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = Behaviours_[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+    if (Component* c = Behaviours_.Raw()[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->FixedUpdate();
 }
 
 void World::RunUpdate() {
-  const size_t n = Behaviours_.size();
+  const size_t n = Behaviours_.Raw().size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = Behaviours_[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->Update();
+    if (Component* c = Behaviours_.Raw()[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->Update();
 }
 
 void World::RunLateUpdate() {
-  const size_t n = Behaviours_.size();
+  const size_t n = Behaviours_.Raw().size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = Behaviours_[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    if (Component* c = Behaviours_.Raw()[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->LateUpdate();
 }
 
 void World::Reset() {
+  // Walked by life tokens: an OnDestroy may release a later root at once or
+  // parent it under another.
   for (int guard = 0; guard < 16; ++guard) {
     bool bAny = false;
-    for (const auto& s : Scenes_) {
-      auto roots = s->Roots_;
-      for (GameObject* r : roots) {
-        bAny = true;
-        DestroyNow(*r);
-      }
-    }
+    for (size_t i = 0; i < Scenes_.size(); ++i)
+      for (const auto& life : RootLives(*Scenes_[i]))
+        if (GameObject* r = IfNotReleased(life)) {
+          bAny = true;
+          DestroyNow(*r);
+        }
     FlushDestroyed();
-    if (!bAny && Pending_.empty()) break;
+    if (!bAny && Pending_.Empty()) break;
   }
   Scenes_.clear();
-  Scenes_.push_back(std::make_unique<Scene>(NextSceneId_++, "Untitled"));
-  Active_ = Scenes_.back().get();
-  Scenes_.push_back(std::make_unique<Scene>(NextSceneId_++, kDdolName));
-  Ddol_ = Scenes_.back().get();
-  Behaviours_.clear();
-  PendingStart_.clear();
-  Pending_.clear();
+  Behaviours_.Clear();
+  PendingStart_.Clear();
+  Pending_.Clear();
+  // A new run numbers its objects and scenes as the first one did.
+  Object::RestartInstanceIds();
+  NextSceneId_ = 1;
+  NewScenes();
 }
 
 Object* World::FindById(uint64_t id) const {
@@ -337,23 +359,39 @@ Object* World::FindById(uint64_t id) const {
 }
 
 void World::RegisterObject(Object& o) { ById_[o.InstanceId()] = &o; }
-void World::UnregisterObject(Object& o) { ById_.erase(o.InstanceId()); }
+void World::UnregisterObject(Object& o) {
+  // Ids restart with each run: only forget the entry that is this object.
+  auto it = ById_.find(o.InstanceId());
+  if (it != ById_.end() && it->second == &o) ById_.erase(it);
+}
 
 void World::RemoveRoot(GameObject& go) {
-  if (go.Scene_) std::erase(go.Scene_->Roots_, &go);
+  if (go.Scene_) go.Scene_->Roots_.Remove(go);
+}
+
+void World::AppendRoot(GameObject& go, Scene& scene) {
+  scene.Roots_.PushBack(go);
+  go.Scene_ = &scene;
 }
 
 void World::InsertRoot(GameObject& go, Scene& scene, int index) {
-  auto& roots = scene.Roots_;
-  size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(roots.size())));
-  roots.insert(roots.begin() + static_cast<std::ptrdiff_t>(at), &go);
+  if (index < 0) index = 0;
+  if (static_cast<size_t>(index) >= scene.Roots_.Count())
+    scene.Roots_.PushBack(go);
+  else
+    scene.Roots_.Insert(static_cast<size_t>(index), go);
   go.Scene_ = &scene;
+}
+
+int World::RootIndex(const GameObject& go) const {
+  const size_t i = go.Scene_ ? go.Scene_->Roots_.IndexOf(go) : kNoSlot;
+  return i == kNoSlot ? -1 : static_cast<int>(i);
 }
 
 void World::MoveToScene(GameObject& go, Scene& scene) {
   if (!go.GetTransform().Parent()) {
     RemoveRoot(go);
-    scene.Roots_.push_back(&go);
+    scene.Roots_.PushBack(go);
   }
   ForSubtree(go, [&](GameObject& g) { g.Scene_ = &scene; });
 }

@@ -12,6 +12,11 @@
 //   existed when the pass began.
 // - `DontDestroyOnLoad` moves the object's root into the "DontDestroyOnLoad"
 //   scene, which single-mode loads leave alone.
+// - Every list here (roots, callbacks, pending starts, the destroy queue)
+//   drops an element in O(1) through a slot stored in it and closes its
+//   holes once a frame, keeping the order of the rest.
+// - A destroyed object cannot be re-parented (a warning): it is released
+//   with the subtree it was destroyed in.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +27,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SlotList.h"
 
 namespace engine {
 
@@ -58,7 +64,7 @@ class World {
   void DestroyNow(Object& object);
   // Releases everything marked destroyed (end of frame).
   void FlushDestroyed();
-  bool HasPendingDestroy() const { return !Pending_.empty(); }
+  bool HasPendingDestroy() const { return !Pending_.Empty(); }
 
   // Callback passes of the frame loop.
   void RunPendingStarts();
@@ -70,7 +76,8 @@ class World {
   void RefreshActive(GameObject& go);
   void SetComponentEnabled(Component& c, bool bEnabled);
 
-  // Every object destroyed at once, scenes back to one empty "Untitled".
+  // Every object destroyed at once, scenes back to one empty "Untitled",
+  // instance and scene ids counted from the start again.
   void Reset();
 
   // Instance id lookup (live objects only).
@@ -78,9 +85,11 @@ class World {
   void RegisterObject(Object& o);
   void UnregisterObject(Object& o);
 
-  // Root bookkeeping used by Transform.
+  // Root bookkeeping used by Transform. Removal and appending are O(1).
   void RemoveRoot(GameObject& go);
+  void AppendRoot(GameObject& go, Scene& scene);
   void InsertRoot(GameObject& go, Scene& scene, int index);
+  int RootIndex(const GameObject& go) const;
   void MoveToScene(GameObject& go, Scene& scene);
 
  private:
@@ -88,17 +97,22 @@ class World {
   void UpdateEnabledState(Component& c);
   void CallDisableDestroy(Component& c);
   void ReleaseObject(GameObject& go);
+  void FreeSubtree(GameObject& go);
   void ReleaseComponent(Component& c);
+  void NewScenes();
+
+  using ComponentList = SlotList<Component, &Component::BehaviourSlot_>;
+  using StartList = SlotList<Component, &Component::StartSlot_>;
+  using DestroyQueue = SlotList<Object, &Object::PendingSlot_>;
 
   std::vector<std::unique_ptr<Scene>> Scenes_;
   Scene* Active_ = nullptr;
   Scene* Ddol_ = nullptr;
   int NextSceneId_ = 1;
-  std::vector<GameObject*> Objects_;   // owned
-  std::vector<Component*> Behaviours_; // creation order; null after release
-  std::vector<Component*> PendingStart_;
-  std::vector<Object*> Pending_;       // marked destroyed, not yet released
-  std::unordered_map<uint64_t, Object*> ById_;
+  ComponentList Behaviours_;  // creation order
+  StartList PendingStart_;    // created, not yet started
+  DestroyQueue Pending_;      // marked destroyed, not yet released
+  std::unordered_map<uint64_t, Object*> ById_;  // lookups only, never walked
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/loop/Clock.h"
 #include "engine/loop/Scheduler.h"
@@ -38,6 +39,7 @@ struct LoopState {
   int MaxFixedSteps = 8;
   float MaxDeltaTime = 1.0f / 3.0f;
   bool bStepping = false;
+  bool bNetworkHeld = false;
 };
 
 LoopState& State() {
@@ -126,6 +128,7 @@ void StepFrame(float dt, bool bAdvanceClock) {
   // Drop the debt a slow frame could not pay, so one hitch cannot snowball.
   if (s.FixedDebt >= fixed) s.FixedDebt = std::fmod(s.FixedDebt, fixed);
 
+  if (!s.bNetworkHeld) RunHooks(Phase::Network);
   RunHooks(Phase::PreUpdate);
   world.RunPendingStarts();
   world.RunUpdate();
@@ -164,6 +167,9 @@ Clock& Loop::GetClock() { return *State().ClockSource; }
 void Loop::SetMaxFixedSteps(int steps) { State().MaxFixedSteps = std::max(1, steps); }
 void Loop::SetMaxDeltaTime(float seconds) { State().MaxDeltaTime = std::max(0.0f, seconds); }
 
+void Loop::SetNetworkHeld(bool bHeld) { State().bNetworkHeld = bHeld; }
+bool Loop::IsNetworkHeld() { return State().bNetworkHeld; }
+
 void Loop::NotifyLevelLoaded() { detail::MutableTime().LevelLoadTime = detail::MutableTime().GameTime; }
 
 void Loop::ResetTime() {
@@ -186,6 +192,8 @@ void ResetEngine() {
   Scheduler::Get().Clear();
   Loop::ClearHooks();
   Loop::ResetTime();
+  Loop::SetNetworkHeld(false);
+  Random::Global().Seed(Random::kDefaultSeed);
 }
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 //   2. fixed steps: while the scaled time owed covers FixedDeltaTime (at most
 //      `MaxFixedSteps` per frame): pending Starts, FixedUpdate, Physics hooks
 //      (physics and its trigger callbacks)
-//   3. PreUpdate hooks (e.g. polling network requests)
-//   4. pending Starts, Update
+//   3. Network hooks: HTTP clients are polled here, so every answer arrives
+//      at this one point of the frame; skipped while the phase is held
+//   4. PreUpdate hooks, pending Starts, Update
 //   5. tasks and delayed calls, then PostUpdate hooks
 //   6. LateUpdate
 //   7. Render hooks
@@ -21,7 +22,7 @@ namespace engine {
 
 class Clock;
 
-enum class Phase { Input, Physics, PreUpdate, PostUpdate, Render, EndOfFrame };
+enum class Phase { Input, Physics, Network, PreUpdate, PostUpdate, Render, EndOfFrame };
 
 using HookId = uint64_t;
 
@@ -41,6 +42,11 @@ class Loop {
   static Clock& GetClock();
   static void SetMaxFixedSteps(int steps);
   static void SetMaxDeltaTime(float seconds);
+  // Holds the network phase back: while held its hooks do not run, so no
+  // answer reaches the game (a simulation that must not see real time).
+  // Answers that came meanwhile arrive in the first frame after release.
+  static void SetNetworkHeld(bool bHeld);
+  static bool IsNetworkHeld();
 
   // Called by the scene manager when a single-mode load finishes.
   static void NotifyLevelLoaded();
@@ -51,7 +57,8 @@ class Loop {
 
 // Everything back to the state at program start: every object destroyed at
 // once (DontDestroyOnLoad ones too), tasks and delayed calls dropped, time
-// reset, hooks cleared. For tests and shutdown.
+// reset, hooks cleared, the network phase released, instance ids and the
+// global random source back to their first values. For tests and shutdown.
 void ResetEngine();
 
 }  // namespace engine

@@ -22,8 +22,10 @@
 // - Request headers carry bearer tokens: nothing here logs them.
 // - Only http:// and https:// addresses; redirects are not followed.
 //
-// The frame loop calls `Poll()` once per frame (a loop hook); tasks that
-// wait for a request poll `IsDone()` on its handle.
+// Owners call `Poll()` once per frame from a hook of the loop's network
+// phase (Phase::Network in engine/loop/Loop.h), so answers arrive at one
+// point of the frame and a held phase keeps them back; tasks that wait for
+// a request poll `IsDone()` on its handle.
 #include <functional>
 #include <memory>
 #include <string>

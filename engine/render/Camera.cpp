@@ -1,32 +1,32 @@
 #include "engine/render/Camera.h"
 
-#include <algorithm>
-
 #include "engine/render/Camera2D.h"
 
 namespace engine {
 
-namespace {
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> list;
+Camera::CameraList& Camera::Cameras() {
+  static CameraList list;
   return list;
 }
-}  // namespace
 
 void Camera::OnEnable() {
-  auto& list = Cameras();
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+  CameraList& list = Cameras();
+  if (list.Contains(*this)) return;
+  if (list.Holes() > 2 * list.Count() + 64) list.Compact();  // bounded even if Main() is never asked
+  list.PushBack(*this);
 }
 
-void Camera::OnDisable() { std::erase(Cameras(), this); }
+void Camera::Leave() { Cameras().Remove(*this); }
+
+void Camera::OnDisable() { Leave(); }
 // Also here and in the destructor: the list must never hold a component
 // that is gone, however it ended.
-void Camera::OnDestroy() { std::erase(Cameras(), this); }
-Camera::~Camera() { std::erase(Cameras(), this); }
+void Camera::OnDestroy() { Leave(); }
+Camera::~Camera() { Leave(); }
 
 Camera* Camera::Main() {
   Camera* first = nullptr;
-  for (Camera* c : Cameras()) {
+  for (Camera* c : Cameras().Dense()) {
     if (!c->IsActiveAndEnabled()) continue;
     if (c->GetGameObject().CompareTag("MainCamera")) return c;
     if (!first) first = c;

@@ -4,13 +4,15 @@
 //
 // Rules:
 // - The main camera is the first enabled camera on an object tagged
-//   "MainCamera", else the first enabled camera; without one the view stays
-//   at the world origin with the renderer's defaults.
+//   "MainCamera", else the first enabled camera (in the order they were
+//   enabled); without one the view stays at the world origin with the
+//   renderer's defaults.
 // - `OrthographicSize` is half the view's height in world units at zoom 1.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SlotList.h"
 
 namespace engine {
 
@@ -43,6 +45,12 @@ class Camera : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  size_t CameraSlot_ = kNoSlot;  // slot in the list of enabled cameras
+  using CameraList = SlotList<Camera, &Camera::CameraSlot_>;
+  static CameraList& Cameras();
+  void Leave();
 };
 
 }  // namespace engine

@@ -1,28 +1,30 @@
 #include "engine/render/RenderComponent.h"
 
-#include <algorithm>
-
 namespace engine {
 
-namespace {
-std::vector<RenderComponent*>& List() {
-  static std::vector<RenderComponent*> list;
+RenderComponent::DrawList& RenderComponent::List() {
+  static DrawList list;
   return list;
 }
-}  // namespace
 
-const std::vector<RenderComponent*>& RenderComponent::Enabled() { return List(); }
+const std::vector<RenderComponent*>& RenderComponent::Enabled() { return List().Dense(); }
 
 void RenderComponent::OnEnable() {
-  auto& list = List();
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+  DrawList& list = List();
+  if (list.Contains(*this)) return;
+  // Holes close when the list is read; one that is never read still stays
+  // within a constant factor of its live size.
+  if (list.Holes() > 2 * list.Count() + 64) list.Compact();
+  list.PushBack(*this);
 }
 
-void RenderComponent::OnDisable() { std::erase(List(), this); }
+void RenderComponent::Leave() { List().Remove(*this); }
+
+void RenderComponent::OnDisable() { Leave(); }
 // Also here and in the destructor: the list must never hold a component
 // that is gone, however it ended.
-void RenderComponent::OnDestroy() { std::erase(List(), this); }
-RenderComponent::~RenderComponent() { std::erase(List(), this); }
+void RenderComponent::OnDestroy() { Leave(); }
+RenderComponent::~RenderComponent() { Leave(); }
 
 DrawCommand RenderComponent::Placed(DrawKind kind) const {
   DrawCommand c;

@@ -5,7 +5,8 @@
 // Rules:
 // - Only enabled components of active objects are drawn; they join the
 //   draw list in OnEnable and leave it in OnDisable, so the hook never walks
-//   the scene tree.
+//   the scene tree. Leaving it is O(1) (a hole where it was, closed when the
+//   list is next read, once a frame by the render hook).
 // - Draws sort by `SortingLayer`, then `Order`, then the order in which the
 //   components were enabled.
 // - Positions, rotations and sizes follow the object's world transform; a
@@ -14,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SlotList.h"
 #include "engine/render/DrawTypes.h"
 
 namespace engine {
@@ -47,6 +49,12 @@ class RenderComponent : public Component {
   // A command at this object's world position and rotation, with the
   // sorting fields filled in.
   DrawCommand Placed(DrawKind kind) const;
+
+ private:
+  size_t DrawSlot_ = kNoSlot;  // slot in the list of enabled drawing components
+  using DrawList = SlotList<RenderComponent, &RenderComponent::DrawSlot_>;
+  static DrawList& List();
+  void Leave();
 };
 
 }  // namespace engine

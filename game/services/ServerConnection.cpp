@@ -98,7 +98,7 @@ void ServerConnection::OnCreate() {
   MakeClient();
   // Every request of this connection moves on once per frame, before the
   // updates and the task phase that waits for it.
-  PollHook_ = engine::Loop::AddHook(engine::Phase::PreUpdate, [this] {
+  PollHook_ = engine::Loop::AddHook(engine::Phase::Network, [this] {
     if (Http_) Http_->Poll();
   });
 }

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "engine/core/Handle.h"
 #include "engine/events/Event.h"
 
 using namespace engine;
@@ -121,4 +122,31 @@ TEST_F(EventTest, ScopedConnectionAndSink) {
   e.Invoke(1, 0.5f);
   EXPECT_FLOAT_EQ(sum, 1.5f);
   EXPECT_TRUE(e.Empty());
+}
+
+TEST_F(EventTest, SubscriberDestroysALaterSubscribersOwner) {
+  // During one invoke: the later subscriber is not called, and nothing
+  // released is read (run under the sanitizers).
+  for (auto [name, destroy] : {std::pair{"at frame end", &Destroy}, {"now", &DestroyImmediate}}) {
+    SCOPED_TRACE(name);
+    Event<void(int)> e;
+    GameObject* victim = GameObject::Create("Victim");
+    auto* w = victim->AddComponent<Watcher>();
+    int lambdaCalls = 0, afterCalls = 0;
+    Handle<GameObject> target(victim);
+    e.Add([&, destroy = destroy](int) {
+      if (target) destroy(target.Get());
+    });
+    e.Add(w, &Watcher::OnValue);
+    w->Listen(e, [&lambdaCalls](int) { ++lambdaCalls; });
+    e.Add([&](int) { ++afterCalls; });  // not owned: still runs
+    e.Invoke(1);
+    EXPECT_EQ(lambdaCalls, 0);
+    EXPECT_EQ(afterCalls, 1);
+    EXPECT_EQ(e.Count(), 2);
+    if (destroy == &Destroy) EXPECT_EQ(w->Seen, 0);
+    Frames(1);
+    e.Invoke(2);
+    EXPECT_EQ(afterCalls, 2);
+  }
 }

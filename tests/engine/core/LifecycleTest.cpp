@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "EngineFixture.h"
 #include "engine/core/Handle.h"
@@ -191,4 +193,117 @@ TEST_F(LifecycleTest, SiblingReleasedFromOnDestroyIsNotVisitedAgain) {
   Loop::Step(0.01f);
   EXPECT_EQ(Recorder::Journal, (Journal{"B.OnDisable", "B.OnDestroy"}));
   EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
+}
+
+namespace {
+// Releases another object at once from its own OnDisable.
+class DisableCleaner : public Component {
+ public:
+  GameObject* Victim = nullptr;
+
+ protected:
+  void OnDisable() override {
+    GameObject* v = std::exchange(Victim, nullptr);
+    DestroyImmediate(v);
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, OnDisableThatReleasesALaterSiblingAtOnce) {
+  // Every way the first child's OnDisable can run while its sibling is
+  // still due to be walked.
+  const std::vector<std::pair<const char*, std::function<void(GameObject*)>>> triggers = {
+      {"deactivate parent", [](GameObject* p) { p->SetActive(false); }},
+      {"destroy parent", [](GameObject* p) { Destroy(p); }},
+      {"destroy parent now", [](GameObject* p) { DestroyImmediate(p); }},
+  };
+  for (const auto& [name, trigger] : triggers) {
+    SCOPED_TRACE(name);
+    ResetEngine();
+    Recorder::Journal.clear();
+    GameObject* parent = GameObject::Create("P");
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    a->GetTransform().SetParent(&parent->GetTransform());
+    b->GetTransform().SetParent(&parent->GetTransform());
+    a->AddComponent<DisableCleaner>()->Victim = b;
+    AddRecorder(b, "B");
+    Handle<GameObject> hb(b);
+    Recorder::Journal.clear();
+    trigger(parent);
+    Loop::Step(0.01f);
+    EXPECT_FALSE(hb);
+    EXPECT_EQ(Recorder::Journal, (Journal{"B.OnDisable", "B.OnDestroy"}));
+  }
+}
+
+TEST_F(LifecycleTest, DestroyedChildCannotBeMovedOutOfItsParent) {
+  // Moved out, it would escape the release of the subtree it was destroyed
+  // with: never released, OnDestroy never run, left among the roots.
+  GameObject* parent = GameObject::Create("P");
+  GameObject* other = GameObject::Create("O");
+  GameObject* child = GameObject::Create("C");
+  child->GetTransform().SetParent(&parent->GetTransform());
+  AddRecorder(child, "C");
+  Recorder::Journal.clear();
+  Destroy(parent);
+  LogCapture log;
+  EXPECT_FALSE(child->GetTransform().SetParent(nullptr));
+  EXPECT_FALSE(child->GetTransform().SetParent(&other->GetTransform()));
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Cannot re-parent a destroyed object"), 2);
+  EXPECT_EQ(child->GetTransform().Parent(), &parent->GetTransform());
+  Loop::Step(0.01f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"C.OnDisable", "C.OnDestroy"}));
+  EXPECT_EQ(World::Get().ActiveScene().RootObjects(), (std::vector<GameObject*>{other}));
+}
+
+namespace {
+// What a root does to a later root from its own OnDestroy.
+class RootMover : public Component {
+ public:
+  std::function<void()> Act;
+
+ protected:
+  void OnDestroy() override {
+    if (auto act = std::exchange(Act, nullptr)) act();
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ResetSurvivesOnDestroyChangingLaterRoots) {
+  // Run under the sanitizers: a reset that walked raw root pointers read
+  // the released ones.
+  struct Case {
+    const char* Name;
+    std::function<void(GameObject* first, GameObject* later, GameObject* last)> Act;
+  };
+  const std::vector<Case> cases = {
+      {"release later root now", [](GameObject*, GameObject* later, GameObject*) { DestroyImmediate(later); }},
+      {"parent later root under itself",
+       [](GameObject* first, GameObject* later, GameObject*) { later->GetTransform().SetParent(&first->GetTransform()); }},
+      {"parent later root under the last",
+       [](GameObject*, GameObject* later, GameObject* last) { later->GetTransform().SetParent(&last->GetTransform()); }},
+      {"destroy later root", [](GameObject*, GameObject* later, GameObject*) { Destroy(later); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ResetEngine();
+    Recorder::Journal.clear();
+    GameObject* first = GameObject::Create("First");
+    GameObject* later = GameObject::Create("Later");
+    GameObject* last = GameObject::Create("Last");
+    AddRecorder(later, "L");
+    AddRecorder(last, "Z");
+    first->AddComponent<RootMover>()->Act = [=, &c] { c.Act(first, later, last); };
+    DontDestroyOnLoad(last);  // the reset walks every scene
+    Recorder::Journal.clear();
+    ResetEngine();
+    auto count = [](const std::string& line) {
+      return std::count(Recorder::Journal.begin(), Recorder::Journal.end(), line);
+    };
+    EXPECT_EQ(count("L.OnDestroy"), 1);
+    EXPECT_EQ(count("Z.OnDestroy"), 1);
+    EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
+    EXPECT_TRUE(World::Get().DontDestroyOnLoadScene().RootObjects().empty());
+  }
 }

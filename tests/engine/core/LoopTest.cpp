@@ -17,17 +17,61 @@ class PhaseProbe : public Component {
 
 using LoopTest = EngineTest;
 
+namespace {
+// Stands for an HTTP client: answers that came in are handed over when it
+// is polled, from the network phase.
+struct FakeWire {
+  std::vector<int> Arrived;
+  std::vector<int> Delivered;
+  void Poll() {
+    Delivered.insert(Delivered.end(), Arrived.begin(), Arrived.end());
+    Arrived.clear();
+  }
+};
+
+class AnswerReader : public Component {
+ public:
+  FakeWire* Wire = nullptr;
+  std::vector<size_t> SeenInUpdate;
+
+ protected:
+  void Update() override { SeenInUpdate.push_back(Wire->Delivered.size()); }
+};
+}  // namespace
+
+TEST_F(LoopTest, HeldNetworkPhaseDeliversNothingUntilReleased) {
+  FakeWire wire;
+  Loop::AddHook(Phase::Network, [&] { wire.Poll(); });
+  auto* reader = GameObject::Create("R")->AddComponent<AnswerReader>();
+  reader->Wire = &wire;
+  Loop::SetNetworkHeld(true);
+  EXPECT_TRUE(Loop::IsNetworkHeld());
+  wire.Arrived = {1, 2};
+  Frames(3);
+  EXPECT_TRUE(wire.Delivered.empty());
+  EXPECT_EQ(reader->SeenInUpdate, (std::vector<size_t>{0, 0, 0}));
+  Loop::SetNetworkHeld(false);
+  Frames(1);
+  // Delivered before this frame's updates, in the order they came.
+  EXPECT_EQ(wire.Delivered, (std::vector<int>{1, 2}));
+  EXPECT_EQ(reader->SeenInUpdate.back(), 2u);
+  // A new run starts with the phase released.
+  Loop::SetNetworkHeld(true);
+  ResetEngine();
+  EXPECT_FALSE(Loop::IsNetworkHeld());
+}
+
 TEST_F(LoopTest, PhasesRunInFrameOrder) {
   std::vector<std::string> out;
   auto* p = GameObject::Create("P")->AddComponent<PhaseProbe>();
   p->Out = &out;
   for (auto [phase, name] : {std::pair{Phase::EndOfFrame, "EndOfFrame"}, {Phase::Render, "Render"},
                              {Phase::PostUpdate, "PostUpdate"}, {Phase::PreUpdate, "PreUpdate"},
-                             {Phase::Physics, "Physics"}, {Phase::Input, "Input"}})
+                             {Phase::Network, "Network"}, {Phase::Physics, "Physics"}, {Phase::Input, "Input"}})
     Loop::AddHook(phase, [&out, n = std::string(name)] { out.push_back(n); });
   Loop::Step(0.04f);  // two fixed steps
   EXPECT_EQ(out, (std::vector<std::string>{"Input", "FixedUpdate", "Physics", "FixedUpdate", "Physics",
-                                           "PreUpdate", "Update", "PostUpdate", "LateUpdate", "Render",
+                                           "Network", "PreUpdate", "Update", "PostUpdate", "LateUpdate", "Render",
                                            "EndOfFrame"}));
 }
 

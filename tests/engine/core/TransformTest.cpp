@@ -90,3 +90,28 @@ TEST_F(TransformTest, SiblingOrder) {
   q->GetTransform().SetAsFirstSibling();
   EXPECT_EQ(World::Get().ActiveScene().RootObjects().front(), q);
 }
+
+TEST_F(TransformTest, RootOrderHoldsWhileRootsComeAndGo) {
+  std::vector<GameObject*> r;
+  for (const char* n : {"0", "1", "2", "3", "4"}) r.push_back(GameObject::Create(n));
+  auto names = [] {
+    std::string s;
+    for (GameObject* go : World::Get().ActiveScene().RootObjects()) s += go->Name();
+    return s;
+  };
+  DestroyImmediate(r[1]);
+  r[3]->GetTransform().SetParent(&r[0]->GetTransform());
+  EXPECT_EQ(r[4]->GetTransform().SiblingIndex(), 2);
+  EXPECT_EQ(names(), "024");
+  r[4]->GetTransform().SetSiblingIndex(0);
+  Destroy(r[2]);  // stays listed until the frame ends
+  EXPECT_EQ(names(), "402");
+  r[3]->GetTransform().SetParent(nullptr);  // back as the last root
+  GameObject* made = GameObject::Create("5");
+  EXPECT_EQ(names(), "40235");
+  Frames(1);
+  EXPECT_EQ(names(), "4035");
+  EXPECT_EQ(made->GetTransform().SiblingIndex(), 3);
+  r[0]->GetTransform().SetSiblingIndex(99);
+  EXPECT_EQ(names(), "4350");
+}

@@ -146,6 +146,29 @@ TEST_F(RenderComponents, MainCameraPrefersTheTaggedOne) {
   EXPECT_NEAR(w.y, 5.0f, 1e-4);
 }
 
+TEST_F(RenderComponents, TiesDrawInTheOrderTheyWereEnabled) {
+  std::vector<SpriteRenderer*> s;
+  for (const char* name : {"A", "B", "C", "D"}) {
+    s.push_back(GameObject::Create(name)->AddComponent<SpriteRenderer>());
+    s.back()->Sprite = name;
+  }
+  auto drawn = [&] {
+    Frame();
+    std::string out;
+    for (const DrawCommand& d : R.Drawn()) out += d.Name;
+    return out;
+  };
+  EXPECT_EQ(drawn(), "ABCD");
+  s[1]->SetEnabled(false);
+  s[1]->SetEnabled(true);  // back at the end
+  DestroyImmediate(&s[0]->GetGameObject());
+  s[2]->GetGameObject().SetActive(false);
+  EXPECT_EQ(drawn(), "DB");
+  s[2]->GetGameObject().SetActive(true);
+  Destroy(s[3]);
+  EXPECT_EQ(drawn(), "BC");
+}
+
 TEST_F(RenderComponents, BadFieldValuesAreLoggedAndKeepDefaults) {
   LogCapture log;
   ASSERT_TRUE(SceneManager::LoadSceneFromMemory("Bad", R"({"Objects": [{"Id": 1, "Name": "X", "Components": [
