@@ -1,9 +1,16 @@
 // MS-NRBF reading and writing of a config-sized table: a few hundred records
 // with strings, lists of strings, ints, floats and enumerations, and nested
-// records, as the item configs hold them.
+// records, as the item configs hold them. Then a large boost config (20000
+// records, about 6 MB) written by Mono's formatter, read into the game's own
+// records: the build makes it with the interop peer when mcs and mono are
+// installed (bench/CMakeLists.txt), and the cases that need it skip otherwise.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/formats/Nrbf.h"
+#include "game/data/BoostConfig.h"
 #include "tests/engine/formats/NrbfTestRecords.h"
 
 namespace {
@@ -61,5 +68,52 @@ void BM_NrbfParseOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_NrbfParseOnly)->Arg(300);
+
+// The Mono-written boost config; empty when the build could not make it.
+const std::vector<std::uint8_t>& MonoBoosts() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    std::ifstream in(NRBF_BENCH_MONO_BOOSTS, std::ios::binary);
+    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }();
+  return bytes;
+}
+
+bool HaveMonoBoosts(benchmark::State& state) {
+  if (!MonoBoosts().empty()) return true;
+  state.SkipWithError("no Mono-written boost config (" NRBF_BENCH_MONO_BOOSTS "): mcs or mono not installed");
+  return false;
+}
+
+// Parse and bind, as the game loads a config.
+void BM_NrbfReadMonoBoosts(benchmark::State& state) {
+  if (!HaveMonoBoosts(state)) return;
+  const auto& bytes = MonoBoosts();
+  std::string error;
+  for (auto _ : state) {
+    auto config = engine::nrbf::Read<game::BoostConfig>(bytes, &error);
+    if (!config) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(config->Data.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_NrbfReadMonoBoosts)->Unit(benchmark::kMillisecond);
+
+void BM_NrbfParseMonoBoosts(benchmark::State& state) {
+  if (!HaveMonoBoosts(state)) return;
+  const auto& bytes = MonoBoosts();
+  for (auto _ : state) {
+    engine::nrbf::Graph g;
+    if (!engine::nrbf::Parse(bytes, g)) {
+      state.SkipWithError("the boost config does not parse");
+      return;
+    }
+    benchmark::DoNotOptimize(g.Root);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_NrbfParseMonoBoosts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -72,6 +72,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/formats/NrbfArena.h"
+
 namespace engine::nrbf {
 
 enum class PrimitiveType : std::uint8_t {
@@ -113,12 +115,21 @@ struct TypeInfo {
   std::string Library;                            // Class
 };
 
+// The same for array items, with names in the graph's own blocks.
+struct TypeView {
+  BinaryType Type = BinaryType::Object;
+  PrimitiveType Primitive = PrimitiveType::Null;
+  std::string_view ClassName;
+  std::string_view Library;
+};
+
 struct Node;
 
 // One member value or array item.
 enum class ValueKind : std::uint8_t { Null, Primitive, Object };
 enum class NodeKind : std::uint8_t { Class, String, Array };
 
+// Sixteen bytes: a stream holds several of these per object.
 struct Value {
   ValueKind Kind = ValueKind::Null;
   PrimitiveType Type = PrimitiveType::Null;
@@ -127,14 +138,15 @@ struct Value {
     std::int64_t I;   // Boolean, SByte, Int16/32/64, Char (UTF-16 unit), TimeSpan, DateTime (raw 64 bits)
     std::uint64_t U;  // Byte, UInt16/32/64; Decimal: index into Graph::Texts
     double D;         // Double, Single
+    const Node* Obj;  // Object, once resolved (null before); read only for that kind
   };
-  const Node* Obj = nullptr;
 
-  Value() : I(0) {}
+  Value() : Obj(nullptr) {}
   bool IsNull() const { return Kind == ValueKind::Null; }
 };
 
 struct ClassInfo {
+  std::int32_t Id = 0;  // the object whose record carried this metadata
   std::string Name;
   std::string Library;  // empty for system classes (mscorlib)
   bool bSystem = false;
@@ -142,13 +154,14 @@ struct ClassInfo {
   std::vector<TypeInfo> MemberTypes;  // empty for ClassWithMembers / SystemClassWithMembers
 };
 
+// Texts, items and item types live in the graph's own blocks, as long as the graph.
 struct Node {
   NodeKind Kind = NodeKind::Class;
   std::int32_t Id = 0;
   const ClassInfo* Class = nullptr;  // Class
-  std::string Text;                  // String
-  TypeInfo ItemType;                 // Array
-  std::vector<Value> Items;          // Class: member values in member order; Array: items
+  std::string_view Text;             // String
+  const TypeView* ItemType = nullptr;  // Array
+  std::span<const Value> Items;      // Class: member values in member order; Array: items
 
   // The member of that exact name, else one inherited as "Base+name"; nullptr when absent.
   const Value* Member(std::string_view name) const;
@@ -163,9 +176,14 @@ struct Graph {
   Graph& operator=(const Graph&) = delete;
 
   std::deque<ClassInfo> Classes;
-  std::deque<Node> Nodes;
-  std::vector<std::string> Texts;  // Decimal values
+  Pool<Node> Nodes;
+  std::vector<std::string_view> Texts;  // Decimal values
   const Node* Root = nullptr;
+
+  // What the views and runs above point into.
+  Slab<char> Chars;
+  Slab<Value> Values;
+  Pool<TypeView> ItemTypes;
 };
 
 // Thrown inside the reader and writer; the functions below catch it.
@@ -201,7 +219,7 @@ bool ToJson(const Graph& graph, nlohmann::json& out, std::string* error = nullpt
             const Limits& limits = {});
 
 // The Decimal text of a value of that type.
-inline const std::string& DecimalText(const Graph& graph, const Value& v) { return graph.Texts.at(v.U); }
+inline std::string_view DecimalText(const Graph& graph, const Value& v) { return graph.Texts.at(v.U); }
 
 }  // namespace engine::nrbf
 

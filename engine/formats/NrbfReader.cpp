@@ -1,5 +1,7 @@
 // The record parser: bytes to a resolved object graph. Every read checks the
 // bytes left first; allocations are sized only after that check.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_set>
@@ -87,10 +89,73 @@ bool ValidUtf8(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
+// Object ids to nodes: flat tables for the dense ids the formatters hand
+// out (positive for objects, negative for Mono's inline enumeration values),
+// a hash map for the rest. Every object takes at least six bytes, so a
+// stream of n bytes holds at most n / 6 of them: the flat tables never grow
+// past that, whatever ids a hostile stream names.
+class IdTable {
+ public:
+  explicit IdTable(std::size_t streamSize) : Cap_(streamSize / 6 + 16) {}
+
+  Node* Find(std::int32_t id) const {
+    if (Node* const* slot = Flat(id)) return *slot;
+    auto it = Far_.find(id);
+    return it == Far_.end() ? nullptr : it->second;
+  }
+  // False when the id is taken.
+  bool Add(std::int32_t id, Node* node) {
+    if (Node** slot = FlatForAdd(id)) {
+      if (*slot) return false;
+      *slot = node;
+      return true;
+    }
+    return Far_.emplace(id, node).second;
+  }
+
+ private:
+  std::size_t Index(std::int32_t id) const {
+    return id > 0 ? static_cast<std::size_t>(id) : static_cast<std::size_t>(-static_cast<std::int64_t>(id));
+  }
+  Node* const* Flat(std::int32_t id) const {
+    const auto& t = id > 0 ? Pos_ : Neg_;
+    std::size_t i = Index(id);
+    return i < t.size() ? &t[i] : nullptr;
+  }
+  Node** FlatForAdd(std::int32_t id) {
+    auto& t = id > 0 ? Pos_ : Neg_;
+    std::size_t i = Index(id);
+    if (i >= Cap_) return nullptr;
+    if (i >= t.size()) t.resize(std::min(Cap_, std::max<std::size_t>(i + 1, t.size() * 2)), nullptr);
+    return &t[i];
+  }
+
+  std::size_t Cap_;
+  std::vector<Node*> Pos_, Neg_;
+  std::unordered_map<std::int32_t, Node*> Far_;
+};
+
+// Item types without names, shared by every array: ArraySinglePrimitive by
+// primitive code, then ArraySingleObject and ArraySingleString.
+const TypeView* PlainItemType(BinaryType bt, PrimitiveType t = PrimitiveType::Null) {
+  static const auto kTypes = [] {
+    std::array<TypeView, 21> a{};
+    for (std::size_t i = 0; i < 19; ++i) {
+      a[i].Type = BinaryType::Primitive;
+      a[i].Primitive = static_cast<PrimitiveType>(i);
+    }
+    a[19].Type = BinaryType::Object;
+    a[20].Type = BinaryType::String;
+    return a;
+  }();
+  if (bt == BinaryType::Primitive) return &kTypes[static_cast<std::size_t>(t)];
+  return &kTypes[bt == BinaryType::String ? 20 : 19];
+}
+
 class Parser {
  public:
   Parser(std::span<const std::uint8_t> bytes, Graph& graph, const Limits& limits)
-      : P_(bytes.data()), End_(bytes.data() + bytes.size()), G_(graph), Limits_(limits) {
+      : P_(bytes.data()), End_(bytes.data() + bytes.size()), G_(graph), Limits_(limits), Ids_(bytes.size()) {
     // Generous for real files (a list's spare capacity is a null run), yet a
     // tiny stream cannot make the reader allocate much.
     ElementBudget_ = bytes.size() * 8 + 65536;
@@ -115,9 +180,8 @@ class Parser {
     }
     if (P_ != End_) Fail("trailing bytes after the end of the stream");
     Resolve();
-    auto it = Ids_.find(rootId);
-    if (it == Ids_.end()) Fail("root object " + std::to_string(rootId) + " is missing");
-    G_.Root = it->second;
+    G_.Root = Ids_.Find(rootId);
+    if (!G_.Root) Fail("root object " + std::to_string(rootId) + " is missing");
   }
 
  private:
@@ -150,7 +214,8 @@ class Parser {
     ElementBudget_ -= elements;
   }
 
-  std::string String() {
+  // A view of the text, copied into the graph's blocks.
+  std::string_view String() {
     std::uint32_t len = 0;
     for (int shift = 0;; shift += 7) {
       if (shift == 35) Fail("string length prefix is too long");
@@ -162,9 +227,10 @@ class Parser {
     if (len > 0x7FFFFFFFu) Fail("string length is out of range");
     Need(len);
     if (!ValidUtf8(P_, len)) Fail("string is not valid UTF-8");
-    std::string s(reinterpret_cast<const char*>(P_), len);
+    std::span<char> text = G_.Chars.Take(len);
+    if (len) std::memcpy(text.data(), P_, len);
     P_ += len;
-    return s;
+    return {text.data(), text.size()};
   }
 
   Value Primitive(PrimitiveType t) {
@@ -192,11 +258,11 @@ class Parser {
         break;
       }
       case PrimitiveType::Decimal: {
-        std::string text = String();
-        if (text.empty() || text.size() > 64 || text.find_first_not_of("0123456789.-+Ee") != std::string::npos)
+        std::string_view text = String();
+        if (text.empty() || text.size() > 64 || text.find_first_not_of("0123456789.-+Ee") != std::string_view::npos)
           Fail("decimal value is not a number");
         v.U = G_.Texts.size();
-        G_.Texts.push_back(std::move(text));
+        G_.Texts.push_back(text);
         break;
       }
       case PrimitiveType::Double: v.D = Fixed<double>(); break;
@@ -222,11 +288,11 @@ class Parser {
 
   void ReadLibrary() {
     std::int32_t id = I32();
-    std::string name = String();
-    if (!Libraries_.emplace(id, std::move(name)).second) Fail("duplicate library id " + std::to_string(id));
+    std::string_view name = String();
+    if (!Libraries_.emplace(id, name).second) Fail("duplicate library id " + std::to_string(id));
   }
 
-  const std::string& Library(std::int32_t id) {
+  std::string_view Library(std::int32_t id) {
     auto it = Libraries_.find(id);
     if (it == Libraries_.end()) Fail("unknown library id " + std::to_string(id));
     return it->second;
@@ -234,16 +300,17 @@ class Parser {
 
   Node& NewNode(NodeKind kind, std::int32_t id) {
     if (id == 0) Fail("object id 0");
-    if (Ids_.count(id)) Fail("duplicate object id " + std::to_string(id));
+    if (Ids_.Find(id)) Fail("duplicate object id " + std::to_string(id));
     Node& n = G_.Nodes.emplace_back();
     n.Kind = kind;
     n.Id = id;
-    Ids_.emplace(id, &n);
+    Ids_.Add(id, &n);
     return n;
   }
 
-  TypeInfo ReadTypeInfo(BinaryType bt) {
-    TypeInfo ti;
+  // The additional info of a member or item type; views into the stream.
+  TypeView ReadTypeView(BinaryType bt) {
+    TypeView ti;
     ti.Type = bt;
     switch (bt) {
       case BinaryType::Primitive:
@@ -272,26 +339,40 @@ class Parser {
   const ClassInfo& ReadClassMetadata(std::int32_t& id, bool bSystem, bool bTypes) {
     id = I32();
     ClassInfo& ci = G_.Classes.emplace_back();
+    ci.Id = id;
     ci.bSystem = bSystem;
     ci.Name = String();
     std::int32_t count = Count("member count");
     Need(static_cast<std::size_t>(count));  // every member name takes at least one byte
     Spend(static_cast<std::size_t>(count));
     ci.MemberNames.reserve(count);
-    std::unordered_set<std::string> seen;
-    for (std::int32_t i = 0; i < count; ++i) {
-      ci.MemberNames.push_back(String());
-      if (!seen.insert(ci.MemberNames.back()).second) Fail("duplicate member name " + ci.MemberNames.back());
-    }
+    for (std::int32_t i = 0; i < count; ++i) ci.MemberNames.emplace_back(String());
+    CheckUniqueNames(ci.MemberNames);
     if (bTypes) {
       Need(static_cast<std::size_t>(count));
       std::vector<BinaryType> types(count);
       for (auto& t : types) t = BinaryTypeByte();
       ci.MemberTypes.reserve(count);
-      for (auto t : types) ci.MemberTypes.push_back(ReadTypeInfo(t));
+      for (auto t : types) {
+        TypeView v = ReadTypeView(t);
+        ci.MemberTypes.push_back(TypeInfo{v.Type, v.Primitive, std::string(v.ClassName), std::string(v.Library)});
+      }
     }
     if (!bSystem) ci.Library = Library(I32());
     return ci;
+  }
+
+  static void CheckUniqueNames(const std::vector<std::string>& names) {
+    if (names.size() <= 32) {
+      for (std::size_t i = 1; i < names.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+          if (names[i] == names[j]) Fail("duplicate member name " + names[i]);
+      return;
+    }
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(names.size());
+    for (const auto& n : names)
+      if (!seen.insert(n).second) Fail("duplicate member name " + n);
   }
 
   // Reads the member values of a class object.
@@ -299,20 +380,22 @@ class Parser {
     const ClassInfo& ci = *node.Class;
     std::size_t count = ci.MemberNames.size();
     Spend(count);
-    node.Items.reserve(count);
+    std::span<Value> items = G_.Values.Take(count);
+    node.Items = items;
+    const bool bTyped = !ci.MemberTypes.empty();
     std::size_t pendingNulls = 0;
     for (std::size_t i = 0; i < count; ++i) {
       if (pendingNulls > 0) {
         --pendingNulls;
-        node.Items.emplace_back();
-        continue;
+        continue;  // the run's items stay null
       }
-      if (!ci.MemberTypes.empty() && ci.MemberTypes[i].Type == BinaryType::Primitive) {
-        node.Items.push_back(Primitive(ci.MemberTypes[i].Primitive));
+      if (bTyped && ci.MemberTypes[i].Type == BinaryType::Primitive) {
+        items[i] = Primitive(ci.MemberTypes[i].Primitive);
         continue;
       }
       std::size_t nulls = 0;
-      node.Items.push_back(ReadValueRecord(depth + 1, &nulls));
+      items[i] = ReadValueRecord(depth + 1, &nulls);
+      Track(items[i]);
       if (nulls > 1) pendingNulls = nulls - 1;
     }
     if (pendingNulls > 0) Fail("null run is longer than the members left");
@@ -320,17 +403,26 @@ class Parser {
 
   // Reads items of an array of records (not raw primitives).
   void ReadRecordItems(Node& node, std::size_t length, int depth) {
-    node.Items.reserve(length);
-    while (node.Items.size() < length) {
+    std::span<Value> items = G_.Values.Take(length);
+    node.Items = items;
+    std::size_t filled = 0;
+    while (filled < length) {
       std::size_t nulls = 0;
       Value v = ReadValueRecord(depth + 1, &nulls);
       if (nulls > 0) {
-        if (nulls > length - node.Items.size()) Fail("null run is longer than the array");
-        node.Items.resize(node.Items.size() + nulls);
+        if (nulls > length - filled) Fail("null run is longer than the array");
+        filled += nulls;  // already null
       } else {
-        node.Items.push_back(v);
+        items[filled] = v;
+        Track(items[filled]);
+        ++filled;
       }
     }
+  }
+
+  // A reference not resolved yet is resolved once the whole stream is read.
+  void Track(Value& v) {
+    if (v.Kind == ValueKind::Object && !v.Obj) Forward_.push_back(&v);
   }
 
   // A record in value position. Null runs report their length in *nulls.
@@ -379,10 +471,11 @@ class Parser {
       case ClassWithId: {
         std::int32_t id = I32();
         std::int32_t metaId = I32();
-        auto it = Metadata_.find(metaId);
-        if (it == Metadata_.end()) Fail("class metadata " + std::to_string(metaId) + " is unknown");
+        const Node* meta = Ids_.Find(metaId);
+        if (!meta || meta->Kind != NodeKind::Class || meta->Class->Id != metaId)
+          Fail("class metadata " + std::to_string(metaId) + " is unknown");
         node = &NewNode(NodeKind::Class, id);
-        node->Class = it->second;
+        node->Class = meta->Class;
         ReadMembers(*node, depth);
         break;
       }
@@ -396,15 +489,14 @@ class Parser {
         const ClassInfo& ci = ReadClassMetadata(id, bSystem, bTypes);
         node = &NewNode(NodeKind::Class, id);
         node->Class = &ci;
-        Metadata_[id] = &ci;
         ReadMembers(*node, depth);
         break;
       }
       case BinaryObjectString: {
         std::int32_t id = I32();
-        std::string text = String();
+        std::string_view text = String();
         node = &NewNode(NodeKind::String, id);
-        node->Text = std::move(text);
+        node->Text = text;
         break;
       }
       case ArraySinglePrimitive: {
@@ -413,8 +505,7 @@ class Parser {
         PrimitiveType t = PrimitiveTypeByte();
         if (t == PrimitiveType::Null || t == PrimitiveType::String) Fail("primitive array of Null or String");
         node = &NewNode(NodeKind::Array, id);
-        node->ItemType.Type = BinaryType::Primitive;
-        node->ItemType.Primitive = t;
+        node->ItemType = PlainItemType(BinaryType::Primitive, t);
         ReadPrimitiveItems(*node, static_cast<std::size_t>(length));
         break;
       }
@@ -424,7 +515,7 @@ class Parser {
         std::int32_t length = Count("array length");
         Spend(static_cast<std::size_t>(length));
         node = &NewNode(NodeKind::Array, id);
-        node->ItemType.Type = rt == ArraySingleString ? BinaryType::String : BinaryType::Object;
+        node->ItemType = PlainItemType(rt == ArraySingleString ? BinaryType::String : BinaryType::Object);
         ReadRecordItems(*node, static_cast<std::size_t>(length), depth);
         break;
       }
@@ -437,10 +528,16 @@ class Parser {
         if (rank != 1) Fail("array rank " + std::to_string(rank) + " is not supported");
         std::int32_t length = Count("array length");
         if (kind >= 3 && I32() != 0) Fail("arrays with a lower bound are not supported");
-        TypeInfo ti = ReadTypeInfo(BinaryTypeByte());
+        TypeView ti = ReadTypeView(BinaryTypeByte());
         node = &NewNode(NodeKind::Array, id);
-        node->ItemType = std::move(ti);
-        if (node->ItemType.Type == BinaryType::Primitive) {
+        if (ti.Type == BinaryType::Primitive) {
+          node->ItemType = PlainItemType(ti.Type, ti.Primitive);
+        } else {
+          TypeView& stored = G_.ItemTypes.emplace_back();
+          stored = ti;
+          node->ItemType = &stored;
+        }
+        if (ti.Type == BinaryType::Primitive) {
           ReadPrimitiveItems(*node, static_cast<std::size_t>(length));
         } else {
           Spend(static_cast<std::size_t>(length));
@@ -465,21 +562,18 @@ class Parser {
   }
 
   void ReadPrimitiveItems(Node& node, std::size_t length) {
-    PrimitiveType t = node.ItemType.Primitive;
+    PrimitiveType t = node.ItemType->Primitive;
     if (length > Left() / MinPrimitiveSize(t)) Fail("array is longer than the data left");
     Spend(length);
-    node.Items.reserve(length);
-    for (std::size_t i = 0; i < length; ++i) node.Items.push_back(Primitive(t));
+    std::span<Value> items = G_.Values.Take(length);
+    node.Items = items;
+    for (std::size_t i = 0; i < length; ++i) items[i] = Primitive(t);
   }
 
   void Resolve() {
-    for (Node& n : G_.Nodes) {
-      for (Value& v : n.Items) {
-        if (v.Kind != ValueKind::Object || v.Obj) continue;
-        auto it = Ids_.find(v.RefId);
-        if (it == Ids_.end()) Fail("reference to unknown object " + std::to_string(v.RefId));
-        v.Obj = it->second;
-      }
+    for (Value* v : Forward_) {
+      v->Obj = Ids_.Find(v->RefId);
+      if (!v->Obj) Fail("reference to unknown object " + std::to_string(v->RefId));
     }
   }
 
@@ -488,23 +582,17 @@ class Parser {
   Graph& G_;
   const Limits& Limits_;
   std::size_t ElementBudget_ = 0;
-  std::unordered_map<std::int32_t, std::string> Libraries_;
-  std::unordered_map<std::int32_t, const ClassInfo*> Metadata_;
-  std::unordered_map<std::int32_t, Node*> Ids_;
+  std::unordered_map<std::int32_t, std::string_view> Libraries_;
+  IdTable Ids_;
+  std::vector<Value*> Forward_;
 };
 
 }  // namespace
 
 const Value* Node::Member(std::string_view name) const {
   if (Kind != NodeKind::Class || !Class) return nullptr;
-  const auto& names = Class->MemberNames;
-  for (std::size_t i = 0; i < names.size() && i < Items.size(); ++i)
-    if (names[i] == name) return &Items[i];
-  for (std::size_t i = 0; i < names.size() && i < Items.size(); ++i) {
-    const std::string& n = names[i];
-    if (n.size() > name.size() && n[n.size() - name.size() - 1] == '+' && n.ends_with(name)) return &Items[i];
-  }
-  return nullptr;
+  std::int32_t i = detail::MemberIndex(*Class, name);
+  return i >= 0 && static_cast<std::size_t>(i) < Items.size() ? &Items[i] : nullptr;
 }
 
 bool Parse(std::span<const std::uint8_t> bytes, Graph& out, std::string* error, const Limits& limits) {

@@ -211,10 +211,18 @@ void CheckClass(const Node& node, std::string_view name, std::string_view librar
              " (" + std::string(found) + ")");
 }
 
-const Node& ListItems(const Node& list, std::string_view fullName, std::size_t& size) {
-  CheckClass(list, fullName, "mscorlib");
-  const Value* items = list.Member("_items");
-  const Value* count = list.Member("_size");
+std::int32_t MemberIndex(const ClassInfo& ci, std::string_view name) {
+  const auto& names = ci.MemberNames;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<std::int32_t>(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string_view n = names[i];
+    if (n.size() > name.size() && n[n.size() - name.size() - 1] == '+' && n.ends_with(name)) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+const Node& ListItems(const Value* items, const Value* count, std::size_t& size) {
   if (!items || !count) BindFail("list record lacks _items or _size");
   if (count->Kind != ValueKind::Primitive || count->Type != PrimitiveType::Int32) BindFail("list _size is not an Int32");
   if (count->I < 0) BindFail("list _size is negative");

@@ -4,6 +4,10 @@
 //   Program.exe check KIND FILE    reads FILE (KIND table or primitives) and
 //                                  exits 0 when it equals the expected record
 //   Program.exe dump FILE          prints the record in FILE
+//   Program.exe boosts N FILE      writes a boost config of N generated
+//                                  records in the game's own classes
+//   Program.exe time FILE RUNS     deserialises FILE (from memory) RUNS times
+//                                  and prints the time of each run
 // The expected records are built here and, value for value, by the C++ tests.
 using System;
 using System.Collections;
@@ -16,6 +20,8 @@ using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 using NrbfTest.Common;
 using NrbfTest.Defs;
+using VelkarTypeDefs.Config;
+using VelkarTypeDefs.General;
 
 static class Program
 {
@@ -60,6 +66,36 @@ static class Program
             Span = TimeSpan.FromSeconds(-90.5),
             Text = "line1\nline2 \"q\" \u2713", Nothing = null,
         };
+    }
+
+    // A large boost config: every behaviour code, weapon lists, value lists
+    // and texts, varied by index so no two records are alike.
+    static BoostConfig BuildBoosts(int count)
+    {
+        string[] impls = { "AS", "BDMG", "BDistance", "BRicochet", "BSize", "BSpawnBoost", "BSpeed", "GFire", "GFireMF", "GFR",
+                           "HDOT", "HDeltaHPMF", "HHeal", "HMaxHP", "HPunch", "HSpeed", "HXP", "NewBoost", "SpawnObject" };
+        var c = new BoostConfig();
+        c.Data = new List<BoostInfo>();
+        for (int i = 0; i < count; i++)
+        {
+            var b = new BoostInfo();
+            string impl = impls[i % impls.Length];
+            b.UID = "Skill_" + impl + "_" + i.ToString(CultureInfo.InvariantCulture);
+            b.Type = (BoostType)(i % 6);
+            b.ImplUID = impl;
+            b.UnlockLevel = i % 10;
+            b.MaxAmount = 1 + i % 3;
+            b.bSkill = i % 2 == 1;
+            b.Weight = (i * 37) % 101;
+            b.WeaponType = new List<GunType>();
+            for (int w = 0; w < i % 6; w++) b.WeaponType.Add((GunType)(1 + (i + w) % 7));
+            b.FVals = new List<float> { -1f };
+            for (int f = 0; f < 3 + i % 7; f++) b.FVals.Add(f * 0.25f + i * 0.001f);
+            b.SVals = new List<string>();
+            for (int t = 0; t < i % 3; t++) b.SVals.Add("Hit_" + impl + "_" + (i + t).ToString(CultureInfo.InvariantCulture));
+            c.Data.Add(b);
+        }
+        return c;
     }
 
     static object Build(string kind)
@@ -144,6 +180,26 @@ static class Program
                 Console.WriteLine("want: " + want);
                 return 1;
             }
+            if (args.Length == 3 && args[0] == "boosts")
+            {
+                using (var f = File.Create(args[2]))
+                    new BinaryFormatter().Serialize(f, BuildBoosts(int.Parse(args[1], CultureInfo.InvariantCulture)));
+                return 0;
+            }
+            if (args.Length == 3 && args[0] == "time")
+            {
+                byte[] bytes = File.ReadAllBytes(args[1]);
+                int runs = int.Parse(args[2], CultureInfo.InvariantCulture);
+                for (int r = 0; r < runs; r++)
+                {
+                    var watch = System.Diagnostics.Stopwatch.StartNew();
+                    object o = new BinaryFormatter().Deserialize(new MemoryStream(bytes));
+                    watch.Stop();
+                    GC.KeepAlive(o);
+                    Console.WriteLine("run " + r + ": " + watch.Elapsed.TotalMilliseconds.ToString("F1", CultureInfo.InvariantCulture) + " ms");
+                }
+                return 0;
+            }
             if (args.Length == 2 && args[0] == "dump")
             {
                 Console.WriteLine(Dump(Read(args[1])));
@@ -155,7 +211,7 @@ static class Program
             Console.WriteLine("ERROR " + e.GetType().Name + ": " + e.Message);
             return 2;
         }
-        Console.WriteLine("usage: write DIR | check KIND FILE | dump FILE");
+        Console.WriteLine("usage: write DIR | check KIND FILE | dump FILE | boosts N FILE | time FILE RUNS");
         return 64;
     }
 }
