@@ -175,8 +175,7 @@ class Parser {
         ReadLibrary();
         continue;
       }
-      Value v = ReadRecordBody(rt, 0);
-      if (v.Kind != ValueKind::Object || v.Obj == nullptr) Fail("top-level record is not an object");
+      ReadRecordBody(rt, 0);  // an object record, or a refusal
     }
     if (P_ != End_) Fail("trailing bytes after the end of the stream");
     Resolve();
@@ -216,15 +215,15 @@ class Parser {
 
   // A view of the text, copied into the graph's blocks.
   std::string_view String() {
+    // At most five bytes: the fifth may add only three bits (lengths stay
+    // below 2^31) and cannot continue.
     std::uint32_t len = 0;
     for (int shift = 0;; shift += 7) {
-      if (shift == 35) Fail("string length prefix is too long");
       std::uint8_t b = U8();
       if (shift == 28 && (b & 0xF8) != 0) Fail("string length is out of range");
       len |= static_cast<std::uint32_t>(b & 0x7F) << shift;
       if ((b & 0x80) == 0) break;
     }
-    if (len > 0x7FFFFFFFu) Fail("string length is out of range");
     Need(len);
     if (!ValidUtf8(P_, len)) Fail("string is not valid UTF-8");
     std::span<char> text = G_.Chars.Take(len);
