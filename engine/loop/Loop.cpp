@@ -52,8 +52,8 @@ void RunHooks(Phase phase) {
   if (s.bDirty) {
     for (auto& v : s.Sorted) v.clear();
     for (const auto& [id, h] : s.Hooks) s.Sorted[static_cast<int>(h.HookPhase)].emplace_back(h.Order, id);
-    for (auto& v : s.Sorted)
-      std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // (order, id): ids grow with each addition, so ties keep the addition order.
+    for (auto& v : s.Sorted) std::sort(v.begin(), v.end());
     s.bDirty = false;
   }
   const int p = static_cast<int>(phase);

@@ -122,6 +122,7 @@ TEST_F(LoopTest, TimeFollowsStepsAndScale) {
   LogCapture log;
   Time::SetTimeScale(-1.0f);
   EXPECT_FLOAT_EQ(Time::TimeScale(), 2.0f);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Time scale must not be negative"), 1);
   Time::SetTimeScale(1.0f);
 }
 
