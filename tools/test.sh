@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
+tools/check_sources.sh
 
 cmake --preset asan >/dev/null
 parsers=(test_engine_formats fuzz_nrbf_corpus fuzz_json_corpus fuzz_pack_corpus)

@@ -15,14 +15,30 @@ void BeginWait(TaskState& state, WaitKind kind) {
   state.StartFrame = Time::FrameCount();
 }
 
+void BeginCheck(TaskState& state, void* awaiter, bool (*ready)(void*)) {
+  state.Awaiter = awaiter;
+  state.Ready = ready;
+  BeginWait(state, WaitKind::Check);
+}
+
+void BeginEventWait(TaskState& state, Connection subscription) {
+  state.EventSubscription = std::move(subscription);
+  state.bEventFired = false;
+  BeginWait(state, WaitKind::Event);
+}
+
+std::shared_ptr<TaskState> Finished() {
+  auto done = std::make_shared<TaskState>();
+  done->bDone = true;
+  return done;
+}
+
 std::shared_ptr<TaskState> StartChild(TaskState& parent, Task task) {
   LifeToken* owner = parent.Owner.get();
-  if (!owner || !owner->bAlive || !owner->Ptr) {
-    auto done = std::make_shared<TaskState>();
-    done->bDone = true;
-    return done;
-  }
-  return Scheduler::Get().Start(std::move(task), *static_cast<Component*>(owner->Ptr));
+  // A parent that is stopping starts nothing: the child's frame goes unrun.
+  if (parent.bStopRequested || IsGone(parent.Owner) || !static_cast<Component*>(owner->Ptr)->IsActiveAndEnabled())
+    return Finished();
+  return Scheduler::Get().Start(std::move(task), *static_cast<Component*>(owner->Ptr), &parent);
 }
 }  // namespace detail
 
@@ -44,62 +60,124 @@ void WaitSecondsRealtime::await_suspend(std::coroutine_handle<Task::promise_type
   detail::BeginWait(st, detail::WaitKind::Realtime);
 }
 
-// ---- scheduler --------------------------------------------------------------
+// ---- tasks ------------------------------------------------------------------
+
+namespace {
+using detail::TaskState;
+
+// The task itself or one of the children it owns is running right now.
+bool IsBusy(const TaskState& state) {
+  for (const TaskState* s = &state; s; s = s->bOwnsAwaited ? s->Awaited.get() : nullptr)
+    if (s->bRunning) return true;
+  return false;
+}
+
+// Ends the current wait; nothing of it is looked at again.
+void ClearWait(TaskState& state) {
+  state.Wait = detail::WaitKind::None;
+  state.Awaiter = nullptr;
+  state.Ready = nullptr;
+  if (state.bOwnsAwaited && state.Awaited) state.Awaited->Parent = nullptr;
+  state.Awaited.reset();
+  state.bOwnsAwaited = false;
+  state.EventSubscription.Disconnect();
+}
+}  // namespace
 
 Scheduler& Scheduler::Get() {
   static Scheduler instance;
   return instance;
 }
 
-std::shared_ptr<detail::TaskState> Scheduler::Start(Task task, Component& owner) {
-  if (!task.Valid()) {
-    auto done = std::make_shared<detail::TaskState>();
-    done->bDone = true;
-    return done;
-  }
+void Scheduler::Link(TaskState& state) {
+  LifeToken& owner = *state.Owner;
+  state.OwnerPrev = nullptr;
+  state.OwnerNext = owner.FirstTask;
+  if (owner.FirstTask) owner.FirstTask->OwnerPrev = &state;
+  owner.FirstTask = &state;
+}
+
+void Scheduler::Unlink(TaskState& state) {
+  if (!state.Owner) return;
+  if (state.OwnerPrev)
+    state.OwnerPrev->OwnerNext = state.OwnerNext;
+  else if (state.Owner->FirstTask == &state)
+    state.Owner->FirstTask = state.OwnerNext;
+  if (state.OwnerNext) state.OwnerNext->OwnerPrev = state.OwnerPrev;
+  state.OwnerPrev = state.OwnerNext = nullptr;
+}
+
+std::shared_ptr<TaskState> Scheduler::Start(Task task, Component& owner, TaskState* parent) {
+  if (!task.Valid()) return detail::Finished();
   auto frame = task.Release();
-  std::shared_ptr<detail::TaskState> state = frame.promise().State;
+  std::shared_ptr<TaskState> state = frame.promise().State;
   state->Frame = frame;
   state->Owner = owner.Life();
+  state->Parent = parent;
+  Link(*state);
   Tasks_.push_back(state);
   Resume(*state);
   return state;
 }
 
-void Scheduler::Resume(detail::TaskState& state) {
-  state.Wait = detail::WaitKind::None;
-  state.Predicate = nullptr;
-  state.Awaited.reset();
+void Scheduler::Resume(TaskState& state) {
+  ClearWait(state);
   state.bRunning = true;
   state.Frame.resume();
   state.bRunning = false;
-  if (state.Frame.done() || state.bStopRequested) Finish(state);
+  if (state.Frame.done() || state.bStopRequested) {
+    TaskState* parent = state.Parent;
+    Finish(state);
+    FinishStoppedAncestors(parent);
+  }
 }
 
-void Scheduler::Finish(detail::TaskState& state) {
+// A stop of an ancestor that waited for a running child's step to end.
+void Scheduler::FinishStoppedAncestors(TaskState* parent) {
+  TaskState* top = nullptr;
+  for (TaskState* p = parent; p && !p->bDone; p = p->Parent)
+    if (p->bStopRequested) top = p;
+  if (top && !IsBusy(*top)) Finish(*top);
+}
+
+void Scheduler::Finish(TaskState& state) {
   if (state.bDone) return;
+  // Children first: a child's frame may hold references into this one.
+  if (state.bOwnsAwaited && state.Awaited) Finish(*state.Awaited);
   state.bDone = true;
-  state.Predicate = nullptr;
-  state.Awaited.reset();
+  ++FinishedTasks_;
+  ClearWait(state);
+  Unlink(state);
+  state.Parent = nullptr;
   auto frame = std::exchange(state.Frame, {});
-  // The promise holds a reference to `state`; keep it alive through destroy.
+  // The promise holds a reference to `state`, and Tasks_ another.
   if (frame) frame.destroy();
+  state.Owner.reset();
 }
 
-void Scheduler::Stop(detail::TaskState& state) {
+void Scheduler::Stop(TaskState& state) {
   if (state.bDone) return;
-  if (state.bRunning) {
-    state.bStopRequested = true;
+  if (IsBusy(state)) {
+    // Ends at the running one's next wait, children with it.
+    for (TaskState* s = &state; s; s = s->bOwnsAwaited ? s->Awaited.get() : nullptr) s->bStopRequested = true;
     return;
   }
   Finish(state);
 }
 
-void Scheduler::StopOwnedBy(const LifeToken* owner) {
-  // Index loop: stopping a frame runs destructors that may start tasks.
-  for (size_t i = 0; i < Tasks_.size(); ++i) {
-    auto s = Tasks_[i];
-    if (s->Owner.get() == owner) Stop(*s);
+void Scheduler::StopOwnedBy(LifeToken* owner) {
+  if (!owner) return;
+  // Stopping runs frame destructors, which may stop other tasks of this
+  // owner: start again from the head after each stop. A running task only
+  // takes a request (it ends at its next wait) and stays listed; skip it.
+  TaskState* s = owner->FirstTask;
+  while (s) {
+    if (s->bStopRequested) {
+      s = s->OwnerNext;
+      continue;
+    }
+    Stop(*s);
+    s = owner->FirstTask;
   }
 }
 
@@ -108,11 +186,10 @@ void Scheduler::StepTasks() {
   const uint64_t frame = Time::FrameCount();
   const size_t n = Tasks_.size();
   for (size_t i = 0; i < n; ++i) {
-    std::shared_ptr<detail::TaskState> s = Tasks_[i];
+    // Tasks_ may grow while a task runs; the state stays where it is.
+    TaskState* s = Tasks_[i].get();
     if (s->bDone || s->bRunning) continue;
-    LifeToken* owner = s->Owner.get();
-    if (!owner || !owner->bAlive || !owner->Ptr ||
-        !static_cast<Component*>(owner->Ptr)->IsActiveAndEnabled()) {
+    if (detail::IsGone(s->Owner) || !static_cast<Component*>(s->Owner->Ptr)->IsActiveAndEnabled()) {
       Stop(*s);
       continue;
     }
@@ -123,78 +200,141 @@ void Scheduler::StepTasks() {
       case detail::WaitKind::Frame: bReady = bLaterFrame; break;
       case detail::WaitKind::Seconds: bReady = bLaterFrame && Time::GameTime() >= s->Until; break;
       case detail::WaitKind::Realtime: bReady = bLaterFrame && Time::UnscaledTime() >= s->Until; break;
-      case detail::WaitKind::Until: bReady = bLaterFrame && s->Predicate && s->Predicate(); break;
+      case detail::WaitKind::Check: bReady = bLaterFrame && s->Ready(s->Awaiter); break;
       case detail::WaitKind::Task: bReady = !s->Awaited || s->Awaited->bDone; break;
+      case detail::WaitKind::Event:
+        bReady = bLaterFrame && (s->bEventFired || !s->EventSubscription.Connected());
+        break;
     }
     if (bReady && !s->bDone) Resume(*s);
   }
   --StepDepth_;
-  if (StepDepth_ == 0) std::erase_if(Tasks_, [](const auto& s) { return s->bDone; });
+  if (StepDepth_ == 0 && FinishedTasks_ > 0) {
+    std::erase_if(Tasks_, [](const auto& s) { return s->bDone; });
+    FinishedTasks_ = 0;
+  }
 }
 
-size_t Scheduler::TaskCount() const {
-  size_t n = 0;
-  for (const auto& s : Tasks_)
-    if (!s->bDone) ++n;
-  return n;
-}
+size_t Scheduler::TaskCount() const { return Tasks_.size() - FinishedTasks_; }
+
+// ---- delayed calls ----------------------------------------------------------
 
 uint64_t Scheduler::AddInvoke(const Component& owner, std::function<void()> fn, float delay, float interval) {
-  Delayed d;
-  d.Id = NextInvokeId_++;
+  uint32_t slot;
+  if (!FreeInvokes_.empty()) {
+    slot = FreeInvokes_.back();
+    FreeInvokes_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(Invokes_.size());
+    Invokes_.emplace_back();
+  }
+  Delayed& d = Invokes_[slot];
   d.Owner = owner.Life();
+  d.Fn = std::move(fn);
   d.Due = Time::GameTime() + std::max(0.0f, delay);
   d.Interval = interval;
-  d.Fn = std::make_shared<const std::function<void()>>(std::move(fn));
-  Invokes_.push_back(std::move(d));
-  return Invokes_.back().Id;
+  LifeToken& life = *d.Owner;
+  d.OwnerPrev = kNone;
+  d.OwnerNext = life.FirstInvoke;
+  if (life.FirstInvoke != kNone) Invokes_[life.FirstInvoke].OwnerPrev = slot;
+  life.FirstInvoke = slot;
+  const uint64_t key = InvokeKey(slot, d.Generation);
+  InvokeOrder_.push_back(key);
+  return key;
 }
 
-void Scheduler::CancelInvoke(const LifeToken* owner, uint64_t id) {
-  for (auto& d : Invokes_)
-    if (d.Id == id && d.Owner.get() == owner) d.bCancelled = true;
+void Scheduler::FreeInvoke(uint32_t slot) {
+  Delayed& d = Invokes_[slot];
+  LifeToken& life = *d.Owner;
+  if (d.OwnerPrev != kNone)
+    Invokes_[d.OwnerPrev].OwnerNext = d.OwnerNext;
+  else
+    life.FirstInvoke = d.OwnerNext;
+  if (d.OwnerNext != kNone) Invokes_[d.OwnerNext].OwnerPrev = d.OwnerPrev;
+  d.OwnerPrev = d.OwnerNext = kNone;
+  std::function<void()> fn = std::move(d.Fn);
+  std::shared_ptr<LifeToken> keep = std::move(d.Owner);
+  if (++d.Generation == 0) d.Generation = 1;  // id 0 means "no call"
+  FreeInvokes_.push_back(slot);
+  bStaleInvokes_ = true;
+  // `fn` dies here, after the slot is free: its captures' destructors may
+  // add or cancel calls.
 }
 
-void Scheduler::CancelInvokesOf(const LifeToken* owner) {
-  for (auto& d : Invokes_)
-    if (d.Owner.get() == owner) d.bCancelled = true;
+void Scheduler::CancelInvoke(LifeToken* owner, uint64_t id) {
+  const auto slot = static_cast<uint32_t>(id & 0xffffffffu);
+  if (slot >= Invokes_.size()) return;
+  const Delayed& d = Invokes_[slot];
+  if (d.Owner.get() == owner && owner && InvokeKey(slot, d.Generation) == id) FreeInvoke(slot);
 }
 
-bool Scheduler::HasInvokes(const LifeToken* owner) const {
-  for (const auto& d : Invokes_)
-    if (!d.bCancelled && d.Owner.get() == owner) return true;
-  return false;
+void Scheduler::CancelInvokesOf(LifeToken* owner) {
+  if (!owner) return;
+  while (owner->FirstInvoke != kNone) FreeInvoke(owner->FirstInvoke);
 }
+
+bool Scheduler::HasInvokes(const LifeToken* owner) const { return owner && owner->FirstInvoke != kNone; }
 
 void Scheduler::StepInvokes() {
   const double now = Time::GameTime();
-  const size_t n = Invokes_.size();
+  // Calls added while these run wait for the next frame.
+  const size_t n = InvokeOrder_.size();
   for (size_t i = 0; i < n; ++i) {
-    Delayed& d = Invokes_[i];
-    if (d.bCancelled) continue;
-    if (!d.Owner->bAlive || !d.Owner->Ptr) {
-      d.bCancelled = true;
+    const uint64_t key = InvokeOrder_[i];
+    const auto slot = static_cast<uint32_t>(key & 0xffffffffu);
+    Delayed& d = Invokes_[slot];
+    if (InvokeKey(slot, d.Generation) != key) continue;  // freed
+    if (detail::IsGone(d.Owner)) {
+      FreeInvoke(slot);
       continue;
     }
     if (now < d.Due) continue;
-    std::shared_ptr<const std::function<void()>> fn = d.Fn;  // the list may grow while it runs
-    if (d.Interval >= 0.0f)
-      d.Due = d.Interval > 0.0f ? d.Due + d.Interval : now + 1e-9;
-    else
-      d.bCancelled = true;
-    if (*fn) (*fn)();
+    // Run from a local: the call may add calls (the slots move) or cancel
+    // itself (its function must live until it returns).
+    std::function<void()> fn = std::move(d.Fn);
+    if (d.Interval < 0.0f) {
+      FreeInvoke(slot);
+      if (fn) fn();
+      continue;
+    }
+    d.Due = d.Interval > 0.0f ? d.Due + d.Interval : now + 1e-9;
+    if (fn) fn();
+    Delayed& again = Invokes_[slot];
+    if (InvokeKey(slot, again.Generation) == key) again.Fn = std::move(fn);
   }
-  std::erase_if(Invokes_, [](const Delayed& d) { return d.bCancelled; });
+  if (bStaleInvokes_) {
+    std::erase_if(InvokeOrder_, [this](uint64_t key) {
+      const auto slot = static_cast<uint32_t>(key & 0xffffffffu);
+      return InvokeKey(slot, Invokes_[slot].Generation) != key;
+    });
+    bStaleInvokes_ = false;
+  }
 }
+
+size_t Scheduler::InvokeCount() const { return Invokes_.size() - FreeInvokes_.size(); }
 
 void Scheduler::Clear() {
   auto tasks = std::move(Tasks_);
   Tasks_.clear();
   for (auto& s : tasks) {
     s->bRunning = false;
+    s->bStopRequested = false;
     Finish(*s);
   }
+  FinishedTasks_ = 0;
+  // Unlink everything first, then let the functions go: their destructors
+  // may reach the scheduler again.
+  std::vector<std::function<void()>> fns;
+  for (Delayed& d : Invokes_)
+    if (d.Owner) {
+      d.Owner->FirstInvoke = kNone;
+      fns.push_back(std::move(d.Fn));
+    }
   Invokes_.clear();
+  FreeInvokes_.clear();
+  InvokeOrder_.clear();
+  bStaleInvokes_ = false;
+  fns.clear();
 }
 
 }  // namespace engine

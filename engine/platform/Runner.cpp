@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/Loop.h"
+#include "engine/loop/Time.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -23,6 +24,7 @@ long Runner::Run(const FrameStep& step) {
   Input::Install(&Input_);
   SetActiveRenderer(Renderer_);
   Loop::SetClock(Clock_);
+  BeginRun();
   while (!bStop_ && (MaxFrames_ < 0 || Frames_ < MaxFrames_)) {
     Input_.BeginFrame();
     if (!GatherInput()) break;
@@ -34,6 +36,7 @@ long Runner::Run(const FrameStep& step) {
     Renderer_->EndFrame();
     ++Frames_;
   }
+  EndRun();
   return Frames_;
 }
 
@@ -65,6 +68,16 @@ bool HeadlessRunner::GatherInput() {
   }
   ++Frame_;
   return true;
+}
+
+void HeadlessRunner::BeginRun() {
+  OuterFixedDt_ = engine::Time::FixedDeltaTime();
+  engine::Time::SetFixedDeltaTime(Desc_.FixedDt);
+}
+
+void HeadlessRunner::EndRun() {
+  // Unless the game chose another fixed step meanwhile.
+  if (engine::Time::FixedDeltaTime() == Desc_.FixedDt) engine::Time::SetFixedDeltaTime(OuterFixedDt_);
 }
 
 // The frame loop advances the manual clock by the dt it is stepped with.

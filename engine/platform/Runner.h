@@ -14,9 +14,13 @@
 // renderer as the current ones while they run.
 // Headless: a fixed dt, a manual clock that the frame loop advances by dt
 // each step (it can be injected), a null renderer unless another is given,
-// and no display. The same seed and the same script give the same run.
+// and no display. While it runs, the fixed step (Time::FixedDeltaTime) is
+// the frame's dt, so every frame runs exactly one fixed step (physics never
+// skips a frame); the previous fixed step comes back when the run ends. The
+// same seed and the same script give the same run.
 // Windowed: an SDL window, dt from the real clock, clamped so that a long
-// pause (a dragged window, a breakpoint) does not become one huge step.
+// pause (a dragged window, a breakpoint) does not become one huge step. The
+// fixed step stays the game's: the frame loop pays it from the time owed.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +55,9 @@ class Runner {
 
  protected:
   Runner() = default;
+  // Around a run: set up and put back what the runner holds while it runs.
+  virtual void BeginRun() {}
+  virtual void EndRun() {}
   // Fills the frame's input; false ends the run (no display, for instance).
   virtual bool GatherInput() = 0;
   // The frame's dt from the clock.
@@ -90,11 +97,14 @@ class HeadlessRunner : public Runner {
   void Script(long frame, std::function<void(InputState&)> apply);
 
  protected:
+  void BeginRun() override;
+  void EndRun() override;
   bool GatherInput() override;
   float FrameDt() override;
 
  private:
   HeadlessDesc Desc_;
+  float OuterFixedDt_ = 0.0f;  // the fixed step before the run
   std::unique_ptr<Renderer> OwnedRenderer_;
   std::vector<ScriptedInput> Script_;
   size_t NextScript_ = 0;

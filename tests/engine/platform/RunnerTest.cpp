@@ -28,6 +28,28 @@ TEST(HeadlessRunner, StepsTheFrameLoopWithAFixedDtOnItsClock) {
   ResetEngine();
 }
 
+// Headless, the fixed step is the frame's dt: a 1/60 s frame under the
+// default 0.02 s step would skip physics every sixth frame.
+TEST(HeadlessRunner, EveryFrameRunsExactlyOneFixedStep) {
+  ResetEngine();
+  const float gameStep = Time::FixedDeltaTime();
+  HeadlessRunner runner({.FixedDt = 1.0f / 60.0f, .MaxFrames = 60});
+  int steps = 0;
+  std::vector<int> perFrame;
+  const HookId physics = Loop::AddHook(Phase::Physics, [&] { ++steps; });
+  const HookId frame = Loop::AddHook(Phase::EndOfFrame, [&] {
+    perFrame.push_back(steps);
+    steps = 0;
+  });
+  runner.OnFrameStart = [](long) { EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 1.0f / 60.0f); };
+  EXPECT_EQ(runner.Run(), 60);
+  Loop::RemoveHook(physics);
+  Loop::RemoveHook(frame);
+  EXPECT_EQ(perFrame, std::vector<int>(60, 1));
+  EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), gameStep) << "the game's fixed step is back after the run";
+  ResetEngine();
+}
+
 TEST(HeadlessRunner, StopsWhenToldOrOnQuit) {
   HeadlessRunner runner;
   long steps = 0;
@@ -69,7 +91,9 @@ TEST(WindowedRunner, OpensRunsAndClosesOnQuit) {
   WindowedRunner runner({.Window = {.Width = 320, .Height = 200}, .MaxFrames = 50});
   ASSERT_TRUE(runner.Open());
   std::vector<float> dts;
+  const float gameStep = Time::FixedDeltaTime();
   long frames = runner.Run([&](float dt) {
+    EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), gameStep) << "windowed, the loop pays the game's fixed step from the time owed";
     dts.push_back(dt);
     if (dts.size() == 3) {
       SDL_Event quit{};
