@@ -1,0 +1,172 @@
+// Queries on a built navigation mesh (Detour), in ground coordinates.
+#include "engine/nav/NavMesh.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/Random.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxCorners = 256;
+constexpr float kSearchHeight = 1.0f;   // the mesh is flat at 0; any small extent finds it
+constexpr float kOnMeshTolerance = 1e-3f;
+
+int MaskOf(int area) { return NavAreaMask(area); }
+
+}  // namespace
+
+float NavPath::Length() const {
+  float l = 0.0f;
+  for (size_t i = 1; i < Corners.size(); ++i) l += Distance(Corners[i - 1], Corners[i]);
+  return l;
+}
+
+NavMesh::~NavMesh() = default;
+
+void NavMesh::FillFilter(dtQueryFilter& filter, int areaMask) {
+  filter.setIncludeFlags(static_cast<unsigned short>(static_cast<unsigned>(areaMask) & 0xffffu));
+  filter.setExcludeFlags(0);
+}
+
+uint64_t NavMesh::NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter& filter, Vec2* nearest) const {
+  if (!(maxDistance >= 0.0f) || !std::isfinite(point.x) || !std::isfinite(point.y)) return 0;
+  float center[3], extents[3] = {maxDistance, kSearchHeight, maxDistance}, found[3];
+  ToRecast(point, center);
+  dtPolyRef ref = 0;
+  if (dtStatusFailed(Query_->findNearestPoly(center, extents, &filter, &ref, found)) || ref == 0) return 0;
+  const Vec2 p = FromRecast(found);
+  // The search box is square; the distance asked for is round.
+  if (Distance(p, point) > maxDistance) return 0;
+  if (nearest) *nearest = p;
+  return ref;
+}
+
+int NavMesh::AreaOf(uint64_t polyRef) const {
+  unsigned char area = 0;
+  if (dtStatusFailed(Mesh_->getPolyArea(static_cast<dtPolyRef>(polyRef), &area))) return -1;
+  return area;
+}
+
+std::optional<NavHit> NavMesh::SamplePosition(Vec2 point, float maxDistance, int areaMask) const {
+  dtQueryFilter filter;
+  FillFilter(filter, areaMask);
+  Vec2 p;
+  const uint64_t ref = NearestPoly(point, maxDistance, filter, &p);
+  if (!ref) return std::nullopt;
+  const int area = AreaOf(ref);
+  return NavHit{p, Distance(p, point), area, MaskOf(area)};
+}
+
+bool NavMesh::IsOnMesh(Vec2 point, int areaMask) const {
+  return SamplePosition(point, kOnMeshTolerance, areaMask).has_value();
+}
+
+NavRayHit NavMesh::Raycast(Vec2 from, Vec2 to, int areaMask) const {
+  NavRayHit hit;
+  dtQueryFilter filter;
+  FillFilter(filter, areaMask);
+  Vec2 start;
+  const uint64_t startRef = NearestPoly(from, kOnMeshTolerance, filter, &start);
+  if (!startRef) {
+    hit.bHit = true;
+    hit.Position = from;
+    return hit;
+  }
+  float s[3], e[3], normal[3] = {0, 0, 0}, t = 0.0f;
+  ToRecast(start, s);
+  ToRecast(to, e);
+  std::array<dtPolyRef, kMaxPathPolys> path{};
+  int count = 0;
+  Query_->raycast(static_cast<dtPolyRef>(startRef), s, e, &filter, &t, normal, path.data(), &count, kMaxPathPolys);
+  hit.bHit = t <= 1.0f;
+  hit.Position = hit.bHit ? Lerp(start, to, t) : to;
+  hit.Distance = Distance(start, hit.Position);
+  hit.Normal = hit.bHit ? FromRecast(normal) : Vec2{};
+  hit.Area = count > 0 ? AreaOf(path[static_cast<size_t>(count - 1)]) : AreaOf(startRef);
+  hit.Mask = MaskOf(hit.Area);
+  return hit;
+}
+
+NavPath NavMesh::CalculatePath(Vec2 from, Vec2 to, int areaMask) const {
+  NavPath result;
+  dtQueryFilter filter;
+  FillFilter(filter, areaMask);
+  Vec2 start, end;
+  const uint64_t startRef = NearestPoly(from, SnapDistance(), filter, &start);
+  const uint64_t endRef = NearestPoly(to, SnapDistance(), filter, &end);
+  if (!startRef || !endRef) return result;
+  std::array<dtPolyRef, kMaxPathPolys> polys{};
+  int count = 0;
+  float s[3], e[3];
+  ToRecast(start, s);
+  ToRecast(end, e);
+  if (dtStatusFailed(Query_->findPath(static_cast<dtPolyRef>(startRef), static_cast<dtPolyRef>(endRef), s, e, &filter,
+                                      polys.data(), &count, kMaxPathPolys)) ||
+      count == 0)
+    return result;
+  const bool bComplete = polys[static_cast<size_t>(count - 1)] == static_cast<dtPolyRef>(endRef);
+  if (!bComplete) {
+    // Head for the reachable point closest to the end.
+    float closest[3];
+    if (dtStatusFailed(Query_->closestPointOnPoly(polys[static_cast<size_t>(count - 1)], e, closest, nullptr)))
+      return result;
+    dtVcopy(e, closest);
+  }
+  std::array<float, kMaxCorners * 3> corners{};
+  int cornerCount = 0;
+  if (dtStatusFailed(Query_->findStraightPath(s, e, polys.data(), count, corners.data(), nullptr, nullptr,
+                                              &cornerCount, kMaxCorners)))
+    return result;
+  result.Corners.reserve(static_cast<size_t>(cornerCount));
+  for (int i = 0; i < cornerCount; ++i) result.Corners.push_back(FromRecast(&corners[static_cast<size_t>(i) * 3]));
+  result.Status = bComplete ? ENavPathStatus::Complete : ENavPathStatus::Partial;
+  return result;
+}
+
+std::optional<NavHit> NavMesh::RandomPoint(Random& random, int areaMask) const {
+  const auto mask = static_cast<unsigned>(areaMask);
+  float total = 0.0f;
+  for (const PolyInfo& p : Polys_)
+    if (mask & (1u << p.Area)) total += p.Surface;
+  if (total <= 0.0f) return std::nullopt;
+
+  // Polygon by surface, then a fan triangle by surface, then a uniform point in it.
+  float pick = random.Value() * total;
+  const PolyInfo* chosen = nullptr;
+  for (const PolyInfo& p : Polys_) {
+    if (!(mask & (1u << p.Area))) continue;
+    chosen = &p;
+    if (pick < p.Surface) break;
+    pick -= p.Surface;
+  }
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  Mesh_->getTileAndPolyByRefUnsafe(static_cast<dtPolyRef>(chosen->Ref), &tile, &poly);
+  const Vec2 a = FromRecast(&tile->verts[poly->verts[0] * 3]);
+  float triPick = random.Value() * chosen->Surface;
+  Vec2 b, c;
+  for (int j = 2; j < poly->vertCount; ++j) {
+    b = FromRecast(&tile->verts[poly->verts[j - 1] * 3]);
+    c = FromRecast(&tile->verts[poly->verts[j] * 3]);
+    const float surface = std::fabs(Cross(b - a, c - a)) * 0.5f;
+    if (triPick < surface) break;
+    triPick -= surface;
+  }
+  float u = random.Value(), v = random.Value();
+  if (u + v > 1.0f) {
+    u = 1.0f - u;
+    v = 1.0f - v;
+  }
+  const Vec2 p = a + (b - a) * u + (c - a) * v;
+  return NavHit{p, 0.0f, chosen->Area, MaskOf(chosen->Area)};
+}
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "engine/nav/NavMeshAgent.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/loop/Time.h"
+#include "engine/nav/NavMeshCache.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxCorridorPolys = 256;
+constexpr int kLookAheadCorners = 4;
+// Closer than this to the stopping distance counts as arrived (float noise).
+constexpr float kArriveEpsilon = 1e-4f;
+
+}  // namespace
+
+NavMeshAgent::NavMeshAgent() : Corridor_(std::make_unique<dtPathCorridor>()) {
+  Corridor_->init(kMaxCorridorPolys);
+}
+
+NavMeshAgent::~NavMeshAgent() = default;
+
+void NavMeshAgent::SetNavMesh(std::shared_ptr<const NavMesh> mesh) {
+  bOwnMesh_ = mesh != nullptr;
+  Mesh_ = std::move(mesh);
+  const Vec2 at = Position();
+  bOnMesh_ = false;
+  ResetPath();
+  if (IsActiveAndEnabled()) Place(at);
+}
+
+void NavMeshAgent::OnEnable() { Place(GetTransform().Position().XY()); }
+
+void NavMeshAgent::OnDisable() {
+  ResetPath();
+  bOnMesh_ = false;
+}
+
+void NavMeshAgent::Place(Vec2 position) {
+  if (!bOwnMesh_) Mesh_ = NavMeshCache::Global().Active();
+  bOnMesh_ = false;
+  Position_ = position;
+  if (!Mesh_) return;
+  dtQueryFilter filter;
+  NavMesh::FillFilter(filter, AreaMask);
+  Vec2 snapped;
+  const uint64_t ref = Mesh_->NearestPoly(position, Mesh_->SnapDistance(), filter, &snapped);
+  if (!ref) return;
+  float p[3];
+  ToRecast(snapped, p);
+  Corridor_->reset(static_cast<dtPolyRef>(ref), p);
+  Position_ = snapped;
+  bOnMesh_ = true;
+}
+
+bool NavMeshAgent::Warp(Vec2 position) {
+  if (!IsActiveAndEnabled()) return false;
+  const std::shared_ptr<const NavMesh> mesh = bOwnMesh_ ? Mesh_ : NavMeshCache::Global().Active();
+  if (!mesh) return false;
+  dtQueryFilter filter;
+  NavMesh::FillFilter(filter, AreaMask);
+  if (!mesh->NearestPoly(position, mesh->SnapDistance(), filter, nullptr)) return false;
+  ResetPath();
+  Place(position);
+  WriteTransform();
+  return bOnMesh_;
+}
+
+bool NavMeshAgent::SetDestination(Vec2 target) {
+  if (!bOnMesh_ || !Mesh_) return false;
+  dtQueryFilter filter;
+  NavMesh::FillFilter(filter, AreaMask);
+  Vec2 end;
+  const uint64_t endRef = Mesh_->NearestPoly(target, Mesh_->SnapDistance(), filter, &end);
+  const dtPolyRef startRef = Corridor_->getFirstPoly();
+  std::array<dtPolyRef, kMaxCorridorPolys> polys{};
+  int count = 0;
+  if (endRef && startRef) {
+    float s[3], e[3];
+    ToRecast(Position_, s);
+    ToRecast(end, e);
+    Mesh_->Query()->findPath(startRef, static_cast<dtPolyRef>(endRef), s, e, &filter, polys.data(), &count,
+                             kMaxCorridorPolys);
+  }
+  if (count == 0 || polys[static_cast<size_t>(count - 1)] != static_cast<dtPolyRef>(endRef)) {
+    ResetPath();
+    return false;
+  }
+  float e[3];
+  ToRecast(end, e);
+  Corridor_->setCorridor(e, polys.data(), count);
+  Destination_ = end;
+  bHasPath_ = true;
+  bRemainingDirty_ = true;
+  return true;
+}
+
+void NavMeshAgent::ResetPath() {
+  if (bOnMesh_) {
+    float p[3];
+    ToRecast(Position_, p);
+    Corridor_->reset(Corridor_->getFirstPoly(), p);
+  }
+  bHasPath_ = false;
+  Velocity_ = {};
+  Remaining_ = 0.0f;
+  bRemainingDirty_ = false;
+}
+
+Vec2 NavMeshAgent::Position() const {
+  if (bOnMesh_) return Position_;
+  return GetTransform().Position().XY();
+}
+
+float NavMeshAgent::RemainingDistance() const {
+  if (!bHasPath_) return 0.0f;
+  if (bRemainingDirty_) {
+    std::array<float, kLookAheadCorners * 3> verts{};
+    std::array<unsigned char, kLookAheadCorners> flags{};
+    Corners(verts.data(), flags.data(), kLookAheadCorners, &Remaining_);
+    bRemainingDirty_ = false;
+  }
+  return Remaining_;
+}
+
+NavRayHit NavMeshAgent::Raycast(Vec2 target) const {
+  if (!bOnMesh_ || !Mesh_) {
+    NavRayHit miss;
+    miss.bHit = true;
+    miss.Position = Position();
+    return miss;
+  }
+  return Mesh_->Raycast(Position_, target, AreaMask);
+}
+
+int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* remaining) const {
+  dtQueryFilter filter;
+  NavMesh::FillFilter(filter, AreaMask);
+  std::array<dtPolyRef, kLookAheadCorners> polys{};
+  const int n = Corridor_->findCorners(verts, flags, polys.data(), max, Mesh_->Query(), &filter);
+  float length = 0.0f;
+  Vec2 from = Position_;
+  for (int i = 0; i < n; ++i) {
+    const Vec2 c = FromRecast(&verts[i * 3]);
+    length += Distance(from, c);
+    from = c;
+  }
+  // Beyond the look-ahead the rest is measured straight: a close lower bound.
+  if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) length += Distance(from, Destination_);
+  *remaining = length;
+  return n;
+}
+
+void NavMeshAgent::Update() { Step(Time::DeltaTime()); }
+
+void NavMeshAgent::Step(float dt) {
+  if (!bOnMesh_ || !Mesh_ || !(dt > 0.0f)) return;
+  if (!bHasPath_) {
+    Velocity_ = {};
+    return;
+  }
+  std::array<float, kLookAheadCorners * 3> verts{};
+  std::array<unsigned char, kLookAheadCorners> flags{};
+  float remaining = 0.0f;
+  const int n = Corners(verts.data(), flags.data(), kLookAheadCorners, &remaining);
+  const float toGo = remaining - StoppingDistance;
+  if (n == 0 || toGo <= kArriveEpsilon) {
+    Velocity_ = {};
+    Remaining_ = remaining;
+    bRemainingDirty_ = false;
+    return;
+  }
+
+  // Seek the next corner, braking so that the speed reaches zero at the
+  // stopping distance. Braking from v in steps of dt covers
+  // v^2 / 2a + v dt / 2, so the speed allowed at distance d solves that for v
+  // (the continuous v^2 = 2ad would overshoot and stop with a jolt).
+  const Vec2 dir = (FromRecast(&verts[0]) - Position_).Normalized();
+  float desiredSpeed = std::max(0.0f, Speed);
+  if (Acceleration > 0.0f) {
+    const float half = Acceleration * dt * 0.5f;
+    desiredSpeed = std::min(desiredSpeed, std::sqrt(half * half + 2.0f * Acceleration * toGo) - half);
+  }
+  const Vec2 desired = dir * desiredSpeed;
+  Vec2 velocity = desired;
+  if (Acceleration > 0.0f) velocity = MoveTowards(Velocity_, desired, Acceleration * dt);
+  if (velocity.Length() > Speed) velocity = velocity.Normalized() * std::max(0.0f, Speed);
+
+  Vec2 step = velocity * dt;
+  if (step.Length() > toGo) step = step.Normalized() * toGo;  // never past the stopping point
+  float next[3];
+  ToRecast(Position_ + step, next);
+  dtQueryFilter filter;
+  NavMesh::FillFilter(filter, AreaMask);
+  Corridor_->movePosition(next, Mesh_->Query(), &filter);
+  const Vec2 moved = FromRecast(Corridor_->getPos());
+  Velocity_ = (moved - Position_) / dt;
+  Position_ = moved;
+  bRemainingDirty_ = true;
+  WriteTransform();
+}
+
+void NavMeshAgent::WriteTransform() {
+  if (!bUpdatePosition || !bOnMesh_) return;
+  Transform& t = GetTransform();
+  t.SetPosition({Position_, t.Position().z});
+}
+
+void RegisterNavComponents() { ComponentRegistry::Get().Register<NavMeshAgent>(); }
+
+}  // namespace engine
+
+// (the linker keeps this file: the agent's code lives here).
+ENGINE_REGISTER_COMPONENT(engine::NavMeshAgent)
