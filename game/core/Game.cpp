@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/battle/BrawlDataGenerator.h"
 #include "game/battle/BrawlMode.h"
 #include "game/core/Constants.h"
 #include "game/core/GameStarter.h"
@@ -110,6 +111,7 @@ void Game::EnsurePersistence() {
 void Game::InitGameComponents() {
   const engine::GameObject& go = GetGameObject();
   GameConfigs_ = FindBelow<Configs>(go);
+  if (GameConfigs_) GameConfigs_->SetGeneratorFactory(&BrawlDataGenerator::Make);
   GamePersist_ = FindBelow<Persistence>(go);
   GameAssets_ = FindBelow<AssetsStorage>(go);
   ServerManager_ = FindBelow<game::ServerManager>(go);

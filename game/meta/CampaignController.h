@@ -3,15 +3,17 @@
 // played on, the chapter run between locations, the set-up record of the
 // next match).
 //
-// Built so far: GetCampaignMap (the chapter's scene by the campaign config)
-// and the per-chapter revive marks. Not yet built: the set-up record
-// (GetBrawlData gives none until the match set-up generator exists), the
-// chapter run after a match (OnBrawlOver) and the new-chapter report of a
-// lobby entry (LobbySceneLoaded never asks to show the campaign panel).
+// Built so far: GetCampaignMap (the chapter's scene by the campaign config),
+// the set-up record of the user's current location (GetBrawlData) and the
+// per-chapter revive marks. Not yet built: the chapter run after a match
+// (OnBrawlOver) and the new-chapter report of a lobby entry
+// (LobbySceneLoaded never asks to show the campaign panel).
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "game/data/CampaignProgress.h"
 
 namespace game {
@@ -30,7 +32,15 @@ class CampaignController : public engine::Component {
   // of location 0 for another chapter; "C{c}{ch}{location}" when the
   // config has no such location.
   std::string GetCampaignMap(int Campaign, int Chapter);
-  // The set-up record of the next match; none until the generator exists.
+  static constexpr std::string_view kNoBrawlData = "No set-up for the next match! Back to the lobby.";
+
+  // The set-up record of the next match: the generator's set-up of the
+  // config's location at the user's progress (copied from the user first),
+  // a free match when the config has no such location. None, with
+  // kNoBrawlData, when there is no generator or it refuses the player; the
+  // caller then goes back to the lobby. Rnd is the match's own random source.
+  std::shared_ptr<const FBrawlData> GetBrawlData(engine::Random& Rnd);
+  // The same with a random source of its own, seeded from the run's.
   std::shared_ptr<const FBrawlData> GetBrawlData();
   void OnBrawlOver(Hero* Player, bool bWin);
   void LobbySceneLoaded(CampaignProgress& CProgress, bool& ShowNewChapterUI);
