@@ -1,13 +1,31 @@
 // Fuzz entry for the MS-NRBF reader: parse, the generic JSON view, binding to
-// the test records, and for whatever binds, a write and a second read that
-// must succeed. Any crash, sanitizer report or failed re-read is a bug.
+// the test records, and binding as every config record of the game through
+// the game's own BinarySerializer (what loading a built-in or downloaded
+// config does). For whatever binds, a write and a second read must succeed.
+// Any crash, sanitizer report or failed re-read is a bug.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/formats/Nrbf.h"
+#include "game/data/AIConfig.h"
+#include "game/data/AdsConfig.h"
+#include "game/data/BoostConfig.h"
+#include "game/data/BrawlConfig.h"
+#include "game/data/BulletConfig.h"
+#include "game/data/CampaignConfig.h"
+#include "game/data/GeneralConfig.h"
+#include "game/data/GunConfig.h"
+#include "game/data/HeroConfig.h"
+#include "game/data/OnboardingConfig.h"
+#include "game/data/PlayerConfig.h"
+#include "game/data/ShopConfig.h"
+#include "game/data/UpgradeConfig.h"
+#include "game/framework/BinarySerializer.h"
+#include "game/framework/LocaleData.h"
 #include "tests/engine/formats/NrbfTestRecords.h"
 
 namespace {
@@ -24,11 +42,30 @@ void BindWriteRead(const engine::nrbf::Graph& g) {
   if (!engine::nrbf::Read<T>(bytes)) std::abort();
 }
 
+template <class T>
+void LoadAsConfig(std::span<const std::uint8_t> bytes) {
+  std::optional<T> config = game::BinarySerializer::FromByteArray<T>(bytes);
+  if (!config) return;
+  std::vector<std::uint8_t> again = game::BinarySerializer::ToByteArray(*config);
+  if (again.empty()) return;  // refused by the writer, as above
+  if (!game::BinarySerializer::FromByteArray<T>(again)) std::abort();
+}
+
+template <class... T>
+void LoadAsConfigs(std::span<const std::uint8_t> bytes) {
+  (LoadAsConfig<T>(bytes), ...);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  engine::LogCapture quiet;  // the serializer logs every refusal
+  std::span<const std::uint8_t> bytes(data, size);
+  LoadAsConfigs<game::GeneralConfig, game::HeroConfig, game::GunConfig, game::BulletConfig, game::OnboardingConfig,
+                game::BrawlConfig, game::BoostConfig, game::ShopConfig, game::UpgradeConfig, game::AdsConfig, game::AIConfig,
+                game::CampaignConfig, game::PlayerConfig, game::LocaleData>(bytes);
   engine::nrbf::Graph g;
-  if (!engine::nrbf::Parse(std::span<const std::uint8_t>(data, size), g)) return 0;
+  if (!engine::nrbf::Parse(bytes, g)) return 0;
   nlohmann::json j;
   engine::nrbf::ToJson(g, j, nullptr, true);
   BindWriteRead<nrbftest::ItemTable>(g);
