@@ -11,11 +11,163 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <type_traits>
 
+#include "engine/formats/Json.h"
+#include "engine/formats/JsonStream.h"
+#include "engine/formats/Nrbf.h"
+#include "game/data/AIConfig.h"
+#include "game/data/AdsConfig.h"
+#include "game/data/BoostConfig.h"
+#include "game/data/BrawlConfig.h"
+#include "game/data/BulletConfig.h"
+#include "game/data/CampaignConfig.h"
+#include "game/data/EnumText.h"
+#include "game/data/GeneralConfig.h"
+#include "game/data/GunConfig.h"
+#include "game/data/HeroConfig.h"
+#include "game/data/OnboardingConfig.h"
+#include "game/data/PlayerConfig.h"
+#include "game/data/ShopConfig.h"
+#include "game/data/UpgradeConfig.h"
+#include "game/framework/LocaleData.h"
 #include "tools/configtool/ConfigKinds.h"
 #include "tools/configtool/ContentCheck.h"
 
 namespace {
+
+// ---- decode: a bound record printed straight to stdout ----
+// The readable form of WriteSource (SourceJson.h), member for member, but
+// streamed: a large config never becomes a JSON tree.
+
+template <class T>
+void PrintSource(const T& v, engine::JsonStream& out);
+
+struct PrintArchive {
+  engine::JsonStream& Out;
+  template <class V>
+  void Field(std::string_view name, V& v) {
+    Out.Key(name);
+    PrintSource(v, Out);
+  }
+  template <class V>
+  void Property(std::string_view name, V& v) {
+    Field(name, v);
+  }
+  template <class... G>
+  void ReadOnly(std::string_view, G&&...) {}
+};
+
+// A map key as WriteSource spells it: texts and enumeration names as they are, numbers as their text.
+template <class K>
+std::string KeyText(const K& k) {
+  if constexpr (std::is_same_v<K, std::string>) return k;
+  else if constexpr (std::is_enum_v<K>) {
+    if constexpr (game::NamedEnum<K>) return game::EnumToString(k);
+    else return std::to_string(static_cast<std::int64_t>(k));
+  } else if constexpr (std::is_same_v<K, bool>) return k ? "true" : "false";
+  else return std::to_string(k);
+}
+
+template <class T>
+void PrintSource(const T& v, engine::JsonStream& out) {
+  using namespace engine::nrbf;
+  if constexpr (kIsOptional<T> || kIsShared<T>) {
+    if (v) PrintSource(*v, out);
+    else out.Null();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out.Bool(v);
+  } else if constexpr (std::is_same_v<T, float>) {
+    out.Double(engine::jsondetail::FloatAsDouble(v));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    out.Double(static_cast<double>(v));
+  } else if constexpr (std::is_enum_v<T>) {
+    if constexpr (game::NamedEnum<T>) {
+      for (const auto& m : game::EnumMembers<T>::Items)
+        if (m.Value == v) return out.String(m.Name);
+    }
+    out.Int(static_cast<std::int64_t>(v));
+  } else if constexpr (std::is_integral_v<T>) {
+    if constexpr (std::is_signed_v<T>) out.Int(v);
+    else out.UInt(v);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    out.String(v);
+  } else if constexpr (kIsVector<T>) {
+    out.BeginArray();
+    for (const auto& item : v) PrintSource(static_cast<const typename T::value_type&>(item), out);
+    out.EndArray();
+  } else if constexpr (kIsMap<T>) {
+    out.BeginObject();
+    for (const auto& [k, item] : v) {
+      out.Key(KeyText(k));
+      PrintSource(item, out);
+    }
+    out.EndObject();
+  } else if constexpr (kIsRecord<T>) {
+    out.BeginObject();
+    PrintArchive a{out};
+    const_cast<T&>(v).Reflect(a);  // this archive only reads
+    out.EndObject();
+  } else {
+    static_assert(sizeof(T) == 0, "type has no source shape");
+  }
+}
+
+// Binds the graph as T and prints it when the root is T's class; false when it is not.
+template <class T>
+bool PrintAs(const engine::nrbf::Graph& graph, int& code, const char* file) {
+  if (engine::nrbf::RootClassName(graph) != engine::NetName<T>::Name) return false;
+  T record{};
+  std::string error;
+  if (!engine::nrbf::Bind(graph, record, &error)) {
+    std::cerr << file << ": " << error << '\n';
+    code = 1;
+    return true;
+  }
+  {
+    engine::JsonStream out(stdout);
+    PrintSource(record, out);
+  }
+  std::fputc('\n', stdout);
+  code = std::fflush(stdout) == 0 ? 0 : 1;
+  return true;
+}
+
+template <class... T>
+bool PrintAsAny(const engine::nrbf::Graph& graph, int& code, const char* file) {
+  return (PrintAs<T>(graph, code, file) || ...);
+}
+
+int Decode(const char* file) {
+  using namespace configtool;
+  std::string error;
+  auto bytes = ReadFileBytes(file, error);
+  if (!bytes) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  engine::nrbf::Graph graph;
+  if (!engine::nrbf::Parse(*bytes, graph, &error)) {
+    std::cerr << file << ": not an MS-NRBF config: " << error << '\n';
+    return 1;
+  }
+  int code = 0;
+  if (FindKindByRootClass(engine::nrbf::RootClassName(graph)) &&
+      PrintAsAny<game::GeneralConfig, game::HeroConfig, game::GunConfig, game::BulletConfig, game::OnboardingConfig,
+                 game::BrawlConfig, game::BoostConfig, game::ShopConfig, game::UpgradeConfig, game::AdsConfig,
+                 game::AIConfig, game::CampaignConfig, game::PlayerConfig, game::LocaleData>(graph, code, file))
+    return code;
+  // Any other root: the kinds table's own decode (small files, a generic tree when the kind is unknown).
+  Json j;
+  std::string kind;
+  if (!DecodeBytes(*bytes, j, kind, error)) {
+    std::cerr << file << ": " << error << '\n';
+    return 1;
+  }
+  if (kind.empty()) std::cerr << file << ": not a known config kind; printed as a generic tree\n";
+  std::cout << j.dump(2) << '\n';
+  return 0;
+}
 
 constexpr const char* kUsage =
     "usage: configtool encode KIND IN.json OUT\n"
@@ -64,20 +216,7 @@ int main(int argc, char** argv) {
   }
   if (cmd == "decode") {
     if (argc != 3) return Usage();
-    auto bytes = ReadFileBytes(argv[2], error);
-    if (!bytes) {
-      std::cerr << error << '\n';
-      return 1;
-    }
-    Json j;
-    std::string kind;
-    if (!DecodeBytes(*bytes, j, kind, error)) {
-      std::cerr << argv[2] << ": " << error << '\n';
-      return 1;
-    }
-    if (kind.empty()) std::cerr << argv[2] << ": not a known config kind; printed as a generic tree\n";
-    std::cout << j.dump(2) << '\n';
-    return 0;
+    return Decode(argv[2]);
   }
   if (cmd == "verify") {
     if (argc != 4 && argc != 5) return Usage();
