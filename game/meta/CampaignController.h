@@ -23,6 +23,8 @@ class Hero;
 
 class CampaignController : public engine::Component {
  public:
+  static constexpr std::string_view kNoBrawlData = "No set-up for the next match! Back to the lobby.";
+
   bool HasNextLoc = false;
   bool IsVipReviveUsed = false;
   bool IsAdsReviveUsed = false;
@@ -32,8 +34,6 @@ class CampaignController : public engine::Component {
   // of location 0 for another chapter; "C{c}{ch}{location}" when the
   // config has no such location.
   std::string GetCampaignMap(int Campaign, int Chapter);
-  static constexpr std::string_view kNoBrawlData = "No set-up for the next match! Back to the lobby.";
-
   // The set-up record of the next match: the generator's set-up of the
   // config's location at the user's progress (copied from the user first),
   // a free match when the config has no such location. None, with
