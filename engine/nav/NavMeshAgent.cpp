@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kMaxCorridorPolys = 256;
 constexpr int kLookAheadCorners = 4;
+constexpr int kMaxCorners = 16;  // room for the look-ahead when corners crowd at the agent
+constexpr float kCornerPrune = 0.01f;  // the corridor's own "already there" distance
+
+float DistanceSqr(Vec2 a, Vec2 b) { return (a - b).SqrLength(); }
 // Closer than this to the stopping distance counts as arrived (float noise).
 constexpr float kArriveEpsilon = 1e-4f;
 
@@ -124,8 +128,8 @@ Vec2 NavMeshAgent::Position() const {
 float NavMeshAgent::RemainingDistance() const {
   if (!bHasPath_) return 0.0f;
   if (bRemainingDirty_) {
-    std::array<float, kLookAheadCorners * 3> verts{};
-    std::array<unsigned char, kLookAheadCorners> flags{};
+    std::array<float, kMaxCorners * 3> verts{};
+    std::array<unsigned char, kMaxCorners> flags{};
     Corners(verts.data(), flags.data(), kLookAheadCorners, &Remaining_);
     bRemainingDirty_ = false;
   }
@@ -145,8 +149,13 @@ NavRayHit NavMeshAgent::Raycast(Vec2 target) const {
 int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* remaining) const {
   dtQueryFilter filter;
   NavMesh::FillFilter(filter, AreaMask);
-  std::array<dtPolyRef, kLookAheadCorners> polys{};
-  const int n = Corridor_->findCorners(verts, flags, polys.data(), max, Mesh_->Query(), &filter);
+  std::array<dtPolyRef, kMaxCorners> polys{};
+  int n = Corridor_->findCorners(verts, flags, polys.data(), max, Mesh_->Query(), &filter);
+  // Corners within a centimetre of the agent are dropped, so an agent that
+  // stands right on a corner can see none ahead although it is not at the
+  // end: look further then.
+  if (n == 0 && max < kMaxCorners && DistanceSqr(Position_, Destination_) > kCornerPrune * kCornerPrune)
+    n = Corridor_->findCorners(verts, flags, polys.data(), kMaxCorners, Mesh_->Query(), &filter);
   float length = 0.0f;
   Vec2 from = Position_;
   for (int i = 0; i < n; ++i) {
@@ -155,7 +164,15 @@ int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* re
     from = c;
   }
   // Beyond the look-ahead the rest is measured straight: a close lower bound.
-  if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) length += Distance(from, Destination_);
+  // No corner at all means the corridor holds the agent at its end, within
+  // its centimetre (anything else is a degenerate corridor: the agent stops
+  // and reports the distance honestly).
+  if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END)) length += Distance(from, Destination_);
+  if (n == 0 && DistanceSqr(Position_, Destination_) > kCornerPrune * kCornerPrune)
+    length = Distance(Position_, Destination_);
+  // Within float noise of the stopping point counts as there, so that
+  // "remaining <= stopping" holds for an agent that has arrived.
+  if (length - StoppingDistance <= kArriveEpsilon) length = std::min(length, std::max(0.0f, StoppingDistance));
   *remaining = length;
   return n;
 }
@@ -168,12 +185,12 @@ void NavMeshAgent::Step(float dt) {
     Velocity_ = {};
     return;
   }
-  std::array<float, kLookAheadCorners * 3> verts{};
-  std::array<unsigned char, kLookAheadCorners> flags{};
+  std::array<float, kMaxCorners * 3> verts{};
+  std::array<unsigned char, kMaxCorners> flags{};
   float remaining = 0.0f;
   const int n = Corners(verts.data(), flags.data(), kLookAheadCorners, &remaining);
   const float toGo = remaining - StoppingDistance;
-  if (n == 0 || toGo <= kArriveEpsilon) {
+  if (n == 0 || remaining <= StoppingDistance) {
     Velocity_ = {};
     Remaining_ = remaining;
     bRemainingDirty_ = false;
@@ -203,9 +220,15 @@ void NavMeshAgent::Step(float dt) {
   NavMesh::FillFilter(filter, AreaMask);
   Corridor_->movePosition(next, Mesh_->Query(), &filter);
   const Vec2 moved = FromRecast(Corridor_->getPos());
+  // The rest of the path from the new position, through the same next
+  // corner: exact until that corner is passed, and the next step measures
+  // afresh; this saves a second corner search per frame.
+  const Vec2 corner = FromRecast(&verts[0]);
+  Remaining_ = std::max(0.0f, remaining - Distance(Position_, corner) + Distance(moved, corner));
+  if (Remaining_ - StoppingDistance <= kArriveEpsilon) Remaining_ = std::min(Remaining_, std::max(0.0f, StoppingDistance));
+  bRemainingDirty_ = false;
   Velocity_ = (moved - Position_) / dt;
   Position_ = moved;
-  bRemainingDirty_ = true;
   WriteTransform();
 }
 

@@ -18,6 +18,7 @@ struct HttpRequestState {
   FHttpResult Result;
   HttpClient::FCallback OnDone;
   std::string StatusLine;  // of the latest answer, the text of an HTTP error
+  FHttpProgress Progress;  // from libcurl's transfer info
   char ErrorBuffer[CURL_ERROR_SIZE] = {};
 };
 }  // namespace detail
@@ -75,6 +76,14 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// libcurl's transfer info, called from curl_multi_perform (so from Poll).
+int OnTransferInfo(void* user, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t, curl_off_t) {
+  auto& state = *static_cast<HttpRequestState*>(user);
+  if (downloadNow > 0) state.Progress.Received = static_cast<std::uint64_t>(downloadNow);
+  if (downloadTotal > 0) state.Progress.Expected = static_cast<std::uint64_t>(downloadTotal);
+  return 0;  // never cancels: Abort() is the way to stop a request
+}
+
 CURLcode OnSslContext(CURL*, void* sslCtx, void* trusted) {
   static_cast<const detail::TrustedCerts*>(trusted)->AddTo(sslCtx);
   return CURLE_OK;
@@ -90,6 +99,8 @@ const FHttpResult& HttpRequest::Result() const {
   static const FHttpResult kNone;
   return State_ ? State_->Result : kNone;
 }
+
+FHttpProgress HttpRequest::Progress() const { return State_ ? State_->Progress : FHttpProgress{}; }
 
 void HttpRequest::Abort() {
   if (State_ && State_->Owner) State_->Owner->Cancel(*State_);
@@ -184,6 +195,9 @@ bool HttpClient::Start(HttpRequestState& state, std::string* error) {
   set(CURLOPT_WRITEDATA, static_cast<void*>(&state));
   set(CURLOPT_HEADERFUNCTION, &OnHeaderLine);
   set(CURLOPT_HEADERDATA, static_cast<void*>(&state));
+  set(CURLOPT_NOPROGRESS, 0L);
+  set(CURLOPT_XFERINFOFUNCTION, &OnTransferInfo);
+  set(CURLOPT_XFERINFODATA, static_cast<void*>(&state));
   set(CURLOPT_USERAGENT, UserAgent_.c_str());
   set(CURLOPT_ACCEPT_ENCODING, "");
   set(CURLOPT_TIMEOUT, timeout);
@@ -248,6 +262,12 @@ void HttpClient::Release(HttpRequestState& state) {
 void HttpClient::Finish(const StatePtr& state, int curlCode) {
   long status = 0;
   curl_easy_getinfo(state->Easy, CURLINFO_RESPONSE_CODE, &status);
+  // The last transfer-info call may predate the last bytes.
+  curl_off_t received = 0, expected = 0;
+  if (curl_easy_getinfo(state->Easy, CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK && received > 0)
+    state->Progress.Received = static_cast<std::uint64_t>(received);
+  if (curl_easy_getinfo(state->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) == CURLE_OK && expected > 0)
+    state->Progress.Expected = static_cast<std::uint64_t>(expected);
   Release(*state);
   FHttpResult& result = state->Result;
   result.StatusCode = status;
@@ -256,7 +276,9 @@ void HttpClient::Finish(const StatePtr& state, int curlCode) {
     result.Outcome = EHttpOutcome::NetworkError;
     result.Error = state->ErrorBuffer[0] ? state->ErrorBuffer : curl_easy_strerror(code);
     result.Body.clear();
-  } else if (status >= 400) {
+  } else if (status < 200 || status >= 300) {
+    // Redirects are not followed, so a 3xx carries no answer to what was
+    // asked: an error like a 4xx or 5xx, never a success with its body.
     result.Outcome = EHttpOutcome::HttpError;
     result.Error = state->StatusLine.empty() ? "HTTP " + std::to_string(status) : state->StatusLine;
   } else {

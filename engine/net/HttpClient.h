@@ -20,12 +20,13 @@
 // - Certificates are always verified (peer and host name). An extra trusted
 //   CA certificate file is added to the system's CAs, never in their place.
 // - Request headers carry bearer tokens: nothing here logs them.
-// - Only http:// and https:// addresses; redirects are not followed.
+// - Only http:// and https:// addresses; redirects are not followed: a 3xx
+//   answer ends the request as an HttpError.
+// - A request's download progress is readable while it runs (Progress()),
+//   from libcurl's transfer info.
 //
-// Owners call `Poll()` once per frame from a hook of the loop's network
-// phase (Phase::Network in engine/loop/Loop.h), so answers arrive at one
-// point of the frame and a held phase keeps them back; tasks that wait for
-// a request poll `IsDone()` on its handle.
+// The frame loop calls `Poll()` once per frame (a loop hook); tasks that
+// wait for a request poll `IsDone()` on its handle.
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ class HttpRequest {
   bool IsValid() const { return State_ != nullptr; }
   bool IsDone() const;
   const FHttpResult& Result() const;
+  // Updated by the client's Poll() while the answer arrives; after the end,
+  // what had arrived by then.
+  FHttpProgress Progress() const;
   // Ends the request as Aborted unless it has ended already. Its callback
   // never runs.
   void Abort();

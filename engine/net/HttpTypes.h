@@ -1,5 +1,6 @@
 #pragma once
 // The records of one HTTP exchange: what to send and what came back.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +9,11 @@ namespace engine {
 
 enum class EHttpMethod { Get, Post, Head };
 
-// How a request ended. The kinds never mix: an answer with an error status is
-// an HttpError (its body kept), anything that kept the answer from arriving
-// (no connection, name lookup, TLS, time limit) is a NetworkError.
+// How a request ended. The kinds never mix: an answer whose status is not 2xx
+// is an HttpError (its body kept; a 3xx too, since redirects are not
+// followed and its body is not what was asked for), anything that kept the
+// answer from arriving (no connection, name lookup, TLS, time limit) is a
+// NetworkError.
 enum class EHttpOutcome { Pending, Success, HttpError, NetworkError, Aborted };
 
 struct FHttpHeader {
@@ -40,6 +43,13 @@ struct FHttpResult {
   bool IsNetworkError() const { return Outcome == EHttpOutcome::NetworkError; }
   // The first answer header of that name, any case; null when absent.
   const std::string* FindHeader(std::string_view name) const;
+};
+
+// How far a download has come: bytes of the answer's body received so far
+// and the size the server announced (0 while unknown, or when it gave none).
+struct FHttpProgress {
+  std::uint64_t Received = 0;
+  std::uint64_t Expected = 0;
 };
 
 const char* ToString(EHttpOutcome outcome);

@@ -269,7 +269,7 @@ AssetBundlesDownloadHandler::~AssetBundlesDownloadHandler() {
 
 void AssetBundlesDownloadHandler::OnCreate() {
   // Downloads move on once per frame, before the task phase that waits for them.
-  PollHook_ = engine::Loop::AddHook(engine::Phase::Network, [this] {
+  PollHook_ = engine::Loop::AddHook(engine::Phase::PreUpdate, [this] {
     if (Http_) Http_->Poll();
   });
 }
@@ -427,7 +427,17 @@ engine::Task AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleName
   }
 
   _currentRequest = Http_->Get(url, {}, TimeoutSeconds_);
-  co_await engine::WaitUntil([this] { return _currentRequest.IsDone(); });
+  // Listeners hear how far the transfer has come at every frame while it
+  // runs, and once more at its end.
+  auto reportProgress = [this, size] {
+    if (downloadProgressEvent.Empty() || size == 0) return;
+    const float part = static_cast<float>(_currentRequest.Progress().Received) / static_cast<float>(size);
+    downloadProgressEvent.Invoke(std::min(1.0f, part));
+  };
+  while (!_currentRequest.IsDone()) {
+    reportProgress();
+    co_await engine::NextFrame();
+  }
   const engine::FHttpResult getResult = _currentRequest.Result();
   if (!getResult.IsSuccess()) {
     Log::Error("Error loading bundle. Error = " + ResultError(getResult));
@@ -435,10 +445,7 @@ engine::Task AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleName
     _isLoadingBundles = false;
     co_return;
   }
-  // The client reports no progress while a transfer runs; listeners hear
-  // the end of it.
-  if (!downloadProgressEvent.Empty() && size > 0)
-    downloadProgressEvent.Invoke(std::min(1.0f, static_cast<float>(getResult.Body.size()) / static_cast<float>(size)));
+  reportProgress();
 
   std::shared_ptr<AssetBundle> bundle;
   const std::string digest = engine::Sha256Hex(getResult.Body);

@@ -48,47 +48,57 @@ class NavAgents : public ::testing::Test {
 };
 
 TEST_F(NavAgents, WalksAroundTheWallAndStopsWithinTheStoppingDistance) {
-  NavMeshAgent* agent = MakeAgent({3, 5}, 2.0f);
-  agent->Speed = 4.0f;
-  agent->Acceleration = 10.0f;
-  agent->StoppingDistance = 0.5f;
-  ASSERT_TRUE(agent->IsOnNavMesh());
-  const Vec2 target{17, 5};
-  ASSERT_TRUE(agent->SetDestination(target));
-  EXPECT_TRUE(agent->HasPath());
-  EXPECT_EQ(agent->Destination(), target);
-  EXPECT_GT(agent->RemainingDistance(), 15.0f);  // around the wall, not through it
+  for (float stopping : {0.0f, 0.1f, 1.5f}) {
+    SCOPED_TRACE(stopping);
+    NavMeshAgent* agent = MakeAgent({3, 5}, 2.0f);
+    agent->Speed = 4.0f;
+    agent->Acceleration = 10.0f;
+    agent->StoppingDistance = stopping;
+    ASSERT_TRUE(agent->IsOnNavMesh());
+    const Vec2 target{17, 5};
+    ASSERT_TRUE(agent->SetDestination(target));
+    EXPECT_TRUE(agent->HasPath());
+    EXPECT_EQ(agent->Destination(), target);
+    EXPECT_GT(agent->RemainingDistance(), 15.0f);  // around the wall, not through it
 
-  Vec2 lastVelocity;
-  float lastRemaining = agent->RemainingDistance();
-  int frames = 0;
-  for (; frames < 60 * 20 && (frames == 0 || agent->Velocity() != Vec2{}); ++frames) {
+    Vec2 lastVelocity;
+    float lastRemaining = agent->RemainingDistance();
+    int frames = 0;
+    for (; frames < 60 * 20 && (frames == 0 || agent->Velocity() != Vec2{}); ++frames) {
+      Frames(1);
+      const Vec2 p = agent->Position();
+      EXPECT_GE(DistanceToBox(p, kWall), kRadius - 1e-2f) << "frame " << frames;
+      EXPECT_LE(agent->Velocity().Length(), agent->Speed + 1e-3f) << "frame " << frames;
+      // Velocity changes by at most Acceleration per second, except for the
+      // last centimetres, where a step is cut short to land on the stopping point.
+      if (agent->RemainingDistance() > stopping + 0.01f)
+        EXPECT_LE((agent->Velocity() - lastVelocity).Length(), agent->Acceleration * kDt + 1e-3f)
+            << "frame " << frames;
+      // Never walking away from the goal (the estimate between corner
+      // searches may be a few centimetres short).
+      EXPECT_LE(agent->RemainingDistance(), lastRemaining + 0.05f) << "frame " << frames;
+      lastVelocity = agent->Velocity();
+      lastRemaining = agent->RemainingDistance();
+      // The agent writes its position into its object, leaving the height alone.
+      const Vec3 t = agent->GetTransform().Position();
+      EXPECT_EQ(t.XY(), p);
+      EXPECT_EQ(t.z, 2.0f);
+    }
+    ASSERT_LT(frames, 60 * 20) << "never arrived";
+    // Braking: it stops at the stopping distance (within the corridor's
+    // centimetre at the very end), not short of it, and says it has arrived.
+    EXPECT_NEAR(Distance(agent->Position(), target), stopping, 0.011f);
+    EXPECT_LE(agent->RemainingDistance(), stopping);
+    const Vec2 stopped = agent->Position();
+    Frames(30);
+    EXPECT_EQ(agent->Position(), stopped);
+    EXPECT_EQ(agent->Velocity(), (Vec2{}));
+    EXPECT_EQ(agent->GetTransform().Position().XY(), agent->Position());
+    EXPECT_TRUE(agent->HasPath());
+    EXPECT_LE(agent->RemainingDistance(), stopping);
+    Destroy(&agent->GetGameObject());
     Frames(1);
-    const Vec2 p = agent->Position();
-    EXPECT_GE(DistanceToBox(p, kWall), kRadius - 1e-2f) << "frame " << frames;
-    EXPECT_LE(agent->Velocity().Length(), agent->Speed + 1e-3f) << "frame " << frames;
-    // Velocity changes by at most Acceleration per second, except for the
-    // last centimetres, where a step is cut short to land on the stopping point.
-    if (agent->RemainingDistance() > agent->StoppingDistance + 0.01f)
-      EXPECT_LE((agent->Velocity() - lastVelocity).Length(), agent->Acceleration * kDt + 1e-3f) << "frame " << frames;
-    EXPECT_LE(agent->RemainingDistance(), lastRemaining + 1e-3f) << "frame " << frames;
-    lastVelocity = agent->Velocity();
-    lastRemaining = agent->RemainingDistance();
-    // The agent writes its position into its object, leaving the height alone.
-    const Vec3 t = agent->GetTransform().Position();
-    EXPECT_EQ(t.XY(), p);
-    EXPECT_EQ(t.z, 2.0f);
   }
-  ASSERT_LT(frames, 60 * 20) << "never arrived";
-  // Braking: it arrives close to the stopping distance, not short of it.
-  EXPECT_NEAR(Distance(agent->Position(), target), agent->StoppingDistance, 0.05f);
-  Frames(30);
-  const Vec2 stopped = agent->Position();
-  EXPECT_EQ(agent->Velocity(), (Vec2{}));
-  Frames(30);
-  EXPECT_EQ(agent->Position(), stopped);
-  EXPECT_TRUE(agent->HasPath());
-  EXPECT_LE(agent->RemainingDistance(), agent->StoppingDistance + 1e-3f);
 }
 
 TEST_F(NavAgents, SameStartsGiveTheSameWalk) {

@@ -7,11 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -32,17 +35,35 @@ class TestServer {
     InstallRoutes(*Server_);
     Port_ = Server_->bind_to_any_port("127.0.0.1");
     if (Port_ > 0) {
-      Thread_ = std::thread([this] { Server_->listen_after_bind(); });
+      Thread_ = std::thread([this] {
+        Server_->listen_after_bind();
+        bListenEnded_ = true;
+      });
       // stop() before the thread has begun listening does nothing, and the
-      // join below would then wait forever: let it start first.
-      for (int i = 0; i < 5000 && !Server_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // join below would then wait forever: let it start (or fail) first,
+      // however long a loaded machine takes to schedule it.
+      while (!Server_->is_running() && !bListenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
   ~TestServer() {
+    OpenGate();  // a handler waiting at the gate would keep stop() from ending
     Server_->stop();
     if (Thread_.joinable()) Thread_.join();
   }
+  // "/slow" sends the first half of its body, then waits here until the
+  // gate opens. Open by default.
+  void CloseGate() {
+    std::lock_guard lock(GateMutex_);
+    bGateOpen_ = false;
+  }
+  void OpenGate() {
+    {
+      std::lock_guard lock(GateMutex_);
+      bGateOpen_ = true;
+    }
+    Gate_.notify_all();
+  }
+  static constexpr size_t kSlowSize = 64 * 1024;
   int Port() const { return Port_; }
   int Hits() const { return Hits_; }
 
@@ -64,12 +85,35 @@ class TestServer {
       res.status = 404;
       res.set_content("nothing here", "text/plain");
     });
+    s.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
+      ++Hits_;
+      res.set_redirect("/echo");
+      res.set_content("moved to /echo", "text/plain");
+    });
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      ++Hits_;
+      res.set_content_provider(kSlowSize, "application/octet-stream",
+                               [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 const size_t half = kSlowSize / 2;
+                                 if (offset >= half) {
+                                   std::unique_lock lock(GateMutex_);
+                                   Gate_.wait(lock, [this] { return bGateOpen_; });
+                                 }
+                                 const size_t end = offset < half ? half : kSlowSize;
+                                 const std::string chunk(std::min(length, end - offset), 'x');
+                                 return sink.write(chunk.data(), chunk.size());
+                               });
+    });
   }
 
   std::unique_ptr<httplib::Server> Server_;
   std::thread Thread_;
   int Port_ = -1;
   std::atomic<int> Hits_{0};
+  std::atomic<bool> bListenEnded_{false};
+  std::mutex GateMutex_;
+  std::condition_variable Gate_;
+  bool bGateOpen_ = true;
 };
 
 // A TCP socket on 127.0.0.1 that either listens and never answers (the
@@ -96,13 +140,21 @@ class RawSocket {
   int Port_ = 0;
 };
 
-// Polls like the frame loop until the request ends. The bound only keeps a
-// broken build from hanging the run; it is not a timing check.
-void PollUntilDone(HttpClient& client, const HttpRequest& request) {
-  for (int frame = 0; frame < 6000 && !request.IsDone(); ++frame) {
+// Polls like the frame loop until `done` holds. The real-time bound only
+// keeps a broken build from hanging the run; it is not a timing check.
+template <class F>
+bool PollUntil(HttpClient& client, F&& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
     client.Poll();
-    if (!request.IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  return true;
+}
+
+void PollUntilDone(HttpClient& client, const HttpRequest& request) {
+  PollUntil(client, [&] { return request.IsDone(); });
 }
 
 void PollFrames(HttpClient& client, int frames) {
@@ -111,6 +163,11 @@ void PollFrames(HttpClient& client, int frames) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
+
+// Time limit of requests that must succeed against the loopback servers:
+// a loaded machine (sanitizers, parallel tests) must never turn a slow
+// handshake into a failure.
+constexpr int kRoomy = 60;
 
 std::string Url(const char* scheme, int port, const char* path) {
   return std::string(scheme) + "://127.0.0.1:" + std::to_string(port) + path;
@@ -157,14 +214,14 @@ TEST_F(HttpClientTest, GetPostAndHeadCarryHeadersAndBodies) {
   int calls = 0;
   FHttpResult seen;
   HttpRequest get = client.Get(Url("https", Tls_->Port(), "/echo"),
-                               {{"X-Test", "t1"}, {"Authorization", "Bearer abc.def"}, {"api-version", "1.0"}}, 3,
+                               {{"X-Test", "t1"}, {"Authorization", "Bearer abc.def"}, {"api-version", "1.0"}}, kRoomy,
                                [&](const FHttpResult& r) {
                                  ++calls;
                                  seen = r;
                                });
   HttpRequest post = client.Post(Url("https", Tls_->Port(), "/echo"), R"({"ID":5,"Password":"p"})",
-                                 {{"Content-Type", "application/json"}}, 3);
-  HttpRequest head = client.Head(Url("https", Tls_->Port(), "/echo"), {}, 3);
+                                 {{"Content-Type", "application/json"}}, kRoomy);
+  HttpRequest head = client.Head(Url("https", Tls_->Port(), "/echo"), {}, kRoomy);
   EXPECT_EQ(client.PendingCount(), 3u);
   PollUntilDone(client, get);
   PollUntilDone(client, post);
@@ -190,18 +247,54 @@ TEST_F(HttpClientTest, GetPostAndHeadCarryHeadersAndBodies) {
   EXPECT_EQ(client.PendingCount(), 0u);
 }
 
-TEST_F(HttpClientTest, ErrorStatusIsAnHttpErrorWithItsBody) {
+TEST_F(HttpClientTest, StatusOutsideTwoHundredsIsAnHttpErrorWithItsBody) {
   HttpClient client(TrustingDef());
-  for (const char* scheme : {"https", "http"}) {
-    const int port = std::string(scheme) == "https" ? Tls_->Port() : Plain_->Port();
-    HttpRequest r = client.Get(Url(scheme, port, "/missing"), {}, 3);
-    PollUntilDone(client, r);
-    EXPECT_EQ(r.Result().Outcome, EHttpOutcome::HttpError) << scheme << " " << r.Result().Error;
-    EXPECT_FALSE(r.Result().IsNetworkError());
-    EXPECT_EQ(r.Result().StatusCode, 404);
-    EXPECT_EQ(r.Result().Body, "nothing here");
-    EXPECT_NE(r.Result().Error.find("404"), std::string::npos) << r.Result().Error;
+  struct {
+    const char* Path;
+    long Status;
+    const char* Body;
+  } cases[] = {
+      {"/missing", 404, "nothing here"},
+      // Redirects are not followed: the answer is the redirect's own, an error.
+      {"/moved", 302, "moved to /echo"},
+  };
+  for (const auto& c : cases) {
+    for (const char* scheme : {"https", "http"}) {
+      SCOPED_TRACE(std::string(scheme) + " " + c.Path);
+      const int port = std::string(scheme) == "https" ? Tls_->Port() : Plain_->Port();
+      HttpRequest r = client.Get(Url(scheme, port, c.Path), {}, kRoomy);
+      PollUntilDone(client, r);
+      EXPECT_EQ(r.Result().Outcome, EHttpOutcome::HttpError) << r.Result().Error;
+      EXPECT_FALSE(r.Result().IsSuccess());
+      EXPECT_EQ(r.Result().StatusCode, c.Status);
+      EXPECT_EQ(r.Result().Body, c.Body);
+      EXPECT_NE(r.Result().Error.find(std::to_string(c.Status)), std::string::npos) << r.Result().Error;
+    }
   }
+}
+
+TEST_F(HttpClientTest, ProgressIsReadableWhileTheBodyArrives) {
+  // A server of its own: its gate holds the second half of "/slow".
+  TestServer server(std::make_unique<httplib::Server>());
+  ASSERT_GT(server.Port(), 0);
+  server.CloseGate();
+  HttpClient client;
+  HttpRequest r = client.Get(Url("http", server.Port(), "/slow"), {}, kRoomy);
+  EXPECT_EQ(r.Progress().Received, 0u);
+  const size_t half = TestServer::kSlowSize / 2;
+  ASSERT_TRUE(PollUntil(client, [&] { return r.IsDone() || r.Progress().Received >= half; }));
+  // The rest is held back, so this is the middle of the transfer.
+  EXPECT_FALSE(r.IsDone()) << r.Result().Error;
+  EXPECT_EQ(r.Progress().Received, half);
+  EXPECT_EQ(r.Progress().Expected, TestServer::kSlowSize);
+
+  server.OpenGate();
+  PollUntilDone(client, r);
+  ASSERT_EQ(r.Result().Outcome, EHttpOutcome::Success) << r.Result().Error;
+  EXPECT_EQ(r.Result().Body.size(), TestServer::kSlowSize);
+  EXPECT_EQ(r.Progress().Received, TestServer::kSlowSize);
+  EXPECT_EQ(r.Progress().Expected, TestServer::kSlowSize);
+  EXPECT_EQ(HttpRequest().Progress().Received, 0u);
 }
 
 TEST_F(HttpClientTest, UnreachableServersAreNetworkErrors) {
@@ -255,7 +348,7 @@ TEST_F(HttpClientTest, UntrustedCertificatesAreRefused) {
     FHttpClientDef def;
     def.ExtraCaFile = c.CaFile;
     HttpClient client(def);
-    HttpRequest r = client.Get(Url("https", c.Port, "/echo"), {}, 3);
+    HttpRequest r = client.Get(Url("https", c.Port, "/echo"), {}, kRoomy);
     PollUntilDone(client, r);
     EXPECT_EQ(r.Result().Outcome, EHttpOutcome::NetworkError) << c.Name;
     EXPECT_EQ(r.Result().StatusCode, 0) << c.Name;
@@ -280,7 +373,7 @@ TEST_F(HttpClientTest, ExtraCaIsTrustedBesidesTheBundleNotInItsPlace) {
     def.ExtraCaFile = CaFile();
     HttpClient client(def);
     for (const std::string& url : bExtraFirst ? std::vector{extraUrl, bundleUrl} : std::vector{bundleUrl, extraUrl}) {
-      HttpRequest r = client.Get(url, {}, 3);
+      HttpRequest r = client.Get(url, {}, kRoomy);
       PollUntilDone(client, r);
       EXPECT_EQ(r.Result().Outcome, EHttpOutcome::Success) << url << " " << r.Result().Error;
     }
@@ -289,8 +382,8 @@ TEST_F(HttpClientTest, ExtraCaIsTrustedBesidesTheBundleNotInItsPlace) {
   FHttpClientDef bundleOnly;
   bundleOnly.CaBundleFile = bundleFile;
   HttpClient client(bundleOnly);
-  HttpRequest bundled = client.Get(bundleUrl, {}, 3);
-  HttpRequest extra = client.Get(extraUrl, {}, 3);
+  HttpRequest bundled = client.Get(bundleUrl, {}, kRoomy);
+  HttpRequest extra = client.Get(extraUrl, {}, kRoomy);
   PollUntilDone(client, bundled);
   PollUntilDone(client, extra);
   EXPECT_EQ(bundled.Result().Outcome, EHttpOutcome::Success) << bundled.Result().Error;
@@ -303,7 +396,7 @@ TEST_F(HttpClientTest, MissingCaFileIsLoggedAndOnlySystemCasAreTrusted) {
   def.ExtraCaFile = *Dir_ + "/absent.pem";
   HttpClient client(def);
   EXPECT_TRUE(capture.Has(LogLevel::Error, "HTTP client cannot read the trusted certificate file " + def.ExtraCaFile));
-  HttpRequest r = client.Get(Url("https", Tls_->Port(), "/echo"), {}, 3);
+  HttpRequest r = client.Get(Url("https", Tls_->Port(), "/echo"), {}, kRoomy);
   PollUntilDone(client, r);
   EXPECT_EQ(r.Result().Outcome, EHttpOutcome::NetworkError);
 }
@@ -324,7 +417,7 @@ TEST_F(HttpClientTest, AbortEndsAtOnceAndNeverCallsBack) {
   EXPECT_EQ(calls, 0);
 
   // An ended request keeps its result; aborting it only drops the callback.
-  HttpRequest done = client.Get(Url("http", Plain_->Port(), "/echo"), {}, 3);
+  HttpRequest done = client.Get(Url("http", Plain_->Port(), "/echo"), {}, kRoomy);
   PollUntilDone(client, done);
   done.Abort();
   EXPECT_EQ(done.Result().Outcome, EHttpOutcome::Success);
@@ -340,7 +433,7 @@ TEST_F(HttpClientTest, DestroyingTheClientAbortsWithoutCallbacks) {
     PollFrames(client, 3);
     EXPECT_FALSE(open.IsDone());
     // Failed before sending: its report waits for a Poll that never comes.
-    failed = client.Get(Url("http", Plain_->Port(), "/echo"), {{"X-Bad", "a\r\nX-Injected: 1"}}, 3,
+    failed = client.Get(Url("http", Plain_->Port(), "/echo"), {{"X-Bad", "a\r\nX-Injected: 1"}}, kRoomy,
                         [&](const FHttpResult&) { ++calls; });
   }
   EXPECT_EQ(open.Result().Outcome, EHttpOutcome::Aborted);
@@ -354,9 +447,9 @@ TEST_F(HttpClientTest, CallbacksMayStartRequestsOrDestroyTheClient) {
   {
     HttpClient client(TrustingDef());
     HttpRequest second;
-    HttpRequest first = client.Get(Url("https", Tls_->Port(), "/echo"), {}, 3, [&](const FHttpResult& r) {
+    HttpRequest first = client.Get(Url("https", Tls_->Port(), "/echo"), {}, kRoomy, [&](const FHttpResult& r) {
       EXPECT_TRUE(r.IsSuccess());
-      second = client.Get(Url("https", Tls_->Port(), "/missing"), {}, 3);
+      second = client.Get(Url("https", Tls_->Port(), "/missing"), {}, kRoomy);
     });
     PollUntilDone(client, first);
     ASSERT_TRUE(second.IsValid());
@@ -369,7 +462,7 @@ TEST_F(HttpClientTest, CallbacksMayStartRequestsOrDestroyTheClient) {
     int calls = 0;
     std::vector<HttpRequest> requests;
     for (int i = 0; i < 3; ++i)
-      requests.push_back(client->Get(Url("http", Plain_->Port(), "/echo"), {{"Bad Name", "x"}}, 3,
+      requests.push_back(client->Get(Url("http", Plain_->Port(), "/echo"), {{"Bad Name", "x"}}, kRoomy,
                                      [&](const FHttpResult&) {
                                        ++calls;
                                        client.reset();

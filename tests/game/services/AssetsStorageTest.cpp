@@ -6,11 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/ContentLibrary.h"
@@ -32,7 +35,9 @@ using engine::LogCapture;
 using engine::LogLevel;
 
 // A bundle server on 127.0.0.1: plain HTTP/1.1, one request per connection,
-// answers HEAD and GET from a table of paths.
+// answers HEAD and GET from a table of paths. Its gate can hold answers
+// back: whole (HoldAnswers), or a GET's body after its first bytes
+// (HoldBodiesAfter), until Release().
 class LoopbackServer {
  public:
   LoopbackServer() {
@@ -51,6 +56,7 @@ class LoopbackServer {
   }
   ~LoopbackServer() {
     bStop_ = true;
+    Release();
     ::shutdown(Fd_, SHUT_RDWR);
     ::close(Fd_);
     Thread_.join();
@@ -59,10 +65,37 @@ class LoopbackServer {
     std::lock_guard lock(M_);
     Files_[std::move(path)] = std::move(body);
   }
+  void HoldAnswers() {
+    std::lock_guard lock(M_);
+    bHeld_ = true;
+    HeldBodyBytes_.reset();
+  }
+  void HoldBodiesAfter(size_t bytes) {
+    std::lock_guard lock(M_);
+    bHeld_ = true;
+    HeldBodyBytes_ = bytes;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(M_);
+      bHeld_ = false;
+    }
+    Gate_.notify_all();
+  }
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(Port_) + "/AssetBundles/"; }
+  // Requests read so far, and answers sent in full (or to a closed connection).
   int Requests() const { return Requests_; }
+  int Answered() const { return Answered_; }
 
  private:
+  bool Send(int c, std::string_view bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+      ssize_t n = ::send(c, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
   void Run() {
     while (!bStop_) {
       int c = ::accept(Fd_, nullptr, nullptr);
@@ -79,32 +112,72 @@ class LoopbackServer {
       const size_t p = request.find(' ') + 1;
       const std::string path = request.substr(p, request.find(' ', p) - p);
       std::string answer;
+      size_t before = 0;  // bytes sent before the gate, when it holds this answer
+      bool bHold = false;
       {
-        std::lock_guard lock(M_);
+        std::unique_lock lock(M_);
         auto it = Files_.find(path);
+        // Holding bodies leaves answers without one alone.
+        bHold = bHeld_ && (!HeldBodyBytes_ || (method == "GET" && it != Files_.end()));
         if (it == Files_.end()) {
           answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         } else {
           answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(it->second.size()) +
                    "\r\nConnection: close\r\n\r\n";
-          if (method == "GET") answer += it->second;
+          if (method == "GET") {
+            if (HeldBodyBytes_) before = answer.size() + std::min(*HeldBodyBytes_, it->second.size());
+            answer += it->second;
+          }
         }
       }
-      for (size_t sent = 0; sent < answer.size();) {
-        ssize_t n = ::send(c, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
+      bool bOpen = true;
+      if (bHold) {
+        bOpen = Send(c, std::string_view(answer).substr(0, before));
+        std::unique_lock lock(M_);
+        Gate_.wait(lock, [this] { return !bHeld_; });
+      } else {
+        before = 0;
       }
+      if (bOpen) Send(c, std::string_view(answer).substr(before));
       ::close(c);
+      ++Answered_;
     }
   }
   int Fd_ = -1;
   int Port_ = 0;
   std::atomic<bool> bStop_{false};
   std::atomic<int> Requests_{0};
+  std::atomic<int> Answered_{0};
   std::mutex M_;
+  std::condition_variable Gate_;
+  bool bHeld_ = false;
+  std::optional<size_t> HeldBodyBytes_;
   std::map<std::string, std::string> Files_;
   std::thread Thread_;
+};
+
+// A loopback port that is bound but never listens: every connection to it
+// is refused, and no other program can take the port while it is held.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    Fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(Fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(Fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    Port_ = ntohs(addr.sin_port);
+  }
+  ~RefusingPort() { ::close(Fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(Port_) + "/AssetBundles/"; }
+
+ private:
+  int Fd_ = -1;
+  int Port_ = 0;
 };
 
 std::string Svg(const char* colour) {
@@ -123,9 +196,9 @@ class AssetsStorageTest : public ::testing::Test {
   void SetUp() override {
     engine::ResetEngine();
     engine::Loop::SetClock(std::make_shared<engine::ManualClock>());
-    Dir = fs::temp_directory_path() /
-          ("assets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
+    std::string pattern = (fs::temp_directory_path() / "assets-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    Dir = pattern;
     fs::create_directories(Dir / "packs");
     General = MakePack({
         {"sprites/SOFT.svg", Svg("#ffcc00")},
@@ -160,7 +233,9 @@ class AssetsStorageTest : public ::testing::Test {
     fs::create_directories(Dir / "cache" / name);
     std::ofstream(Dir / "cache" / name / (digest + ".pack"), std::ios::binary) << bytes;
   }
-  FAssetsSettings Settings(std::string server = "http://127.0.0.1:9/AssetBundles/") {
+  // By default the bundle server is a port that refuses every connection.
+  FAssetsSettings Settings(std::string server = {}) {
+    if (server.empty()) server = NoServer.Base();
     FAssetsSettings s;
     s.PacksFolder = (Dir / "packs").string();
     s.CacheFolder = (Dir / "cache").string();
@@ -185,6 +260,7 @@ class AssetsStorageTest : public ::testing::Test {
     return test::StepFramesUntil(std::move(done));
   }
 
+  RefusingPort NoServer;
   fs::path Dir;
   std::string General, Heroes, Weapons;
   std::map<std::string, std::string> Digests;
@@ -403,7 +479,9 @@ TEST_F(AssetsStorageTest, DownloadsAreUsedOnlyWhenTheyMatchThePinnedDigest) {
   EXPECT_NE(storage->GetTemplate("Rookie", "heroes").Name, "");
   EXPECT_TRUE(log.Has(LogLevel::Warning, "Downloaded heroes size of " + std::to_string(Heroes.size())));
   EXPECT_TRUE(fs::exists(Dir / "cache" / "heroes" / (Digests["heroes"] + ".pack")));
-  EXPECT_EQ(progress, (std::vector<float>{1.0f, 1.0f}));  // heroes and weapons arrived whole
+  // Heroes and weapons each end at 1; nothing is reported past the whole.
+  EXPECT_EQ(std::count(progress.begin(), progress.end(), 1.0f), 2) << ::testing::PrintToString(progress);
+  EXPECT_TRUE(std::all_of(progress.begin(), progress.end(), [](float p) { return p >= 0.0f && p <= 1.0f; }));
 
   EXPECT_FALSE(storage->HasAssetBundleDownloaded("weapons"));
   EXPECT_TRUE(log.Has(LogLevel::Error, "Bundle weapons failed its SHA-256 check; it is not loaded"));
@@ -424,22 +502,56 @@ TEST_F(AssetsStorageTest, DownloadsAreUsedOnlyWhenTheyMatchThePinnedDigest) {
   EXPECT_EQ(server.Requests(), requests);
 }
 
+TEST_F(AssetsStorageTest, DownloadReportsProgressWhileItRuns) {
+  LoopbackServer server;
+  server.Serve("/AssetBundles/linux/heroes", Heroes);
+  const size_t half = Heroes.size() / 2;
+  ASSERT_GT(half, 0u);
+  server.HoldBodiesAfter(half);
+  AssetsStorage* storage = MakeStorage(Settings(server.Base()));
+  std::vector<float> progress;
+  storage->ABDownloadHandler()->downloadProgressEvent.Add([&](float p) { progress.push_back(p); });
+  bool bDone = false;
+  storage->LoadNewBundles({"heroes"}, [&] { bDone = true; });
+  const float middle = static_cast<float>(half) / static_cast<float>(Heroes.size());
+  // The server holds the second half back: the first half is heard before
+  // the transfer can end.
+  ASSERT_TRUE(StepUntil([&] { return bDone || (!progress.empty() && progress.back() == middle); }))
+      << ::testing::PrintToString(progress);
+  EXPECT_FALSE(bDone);
+  EXPECT_FALSE(storage->HasAssetBundleDownloaded("heroes"));
+
+  server.Release();
+  ASSERT_TRUE(StepUntil([&] { return bDone; }));
+  EXPECT_TRUE(storage->HasAssetBundleDownloaded("heroes"));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << ::testing::PrintToString(progress);
+}
+
 TEST_F(AssetsStorageTest, StopEndsARunningDownload) {
   LoopbackServer server;
   server.Serve("/AssetBundles/linux/heroes", Heroes);
+  server.HoldAnswers();
   AssetsStorage* storage = MakeStorage(Settings(server.Base()));
   EXPECT_FALSE(storage->ABDownloadHandler()->StopLoadBundles());  // nothing runs
   bool bDone = false;
   storage->LoadNewBundles({"heroes"}, [&] { bDone = true; });
+  // The server has the size request and holds its answer: the download is
+  // in the middle of a request when it is stopped.
+  ASSERT_TRUE(StepUntil([&] { return server.Requests() == 1; }));
   EXPECT_TRUE(storage->ABDownloadHandler()->IsLoadingBundles());
   storage->StopLoadBundles();
   EXPECT_FALSE(storage->ABDownloadHandler()->IsLoadingBundles());
-  for (int i = 0; i < 20; ++i) {  // time for an answer that should never come
-    engine::Loop::Step(0.02f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+
+  // The answer goes out after the stop and reaches nobody.
+  server.Release();
+  ASSERT_TRUE(StepUntil([&] { return server.Answered() == 1; }));
+  Frames(2);
   EXPECT_FALSE(bDone);
   EXPECT_FALSE(storage->HasAssetBundleDownloaded("heroes"));
+  EXPECT_FALSE(storage->ABDownloadHandler()->IsLoadingBundles());
+  EXPECT_EQ(server.Requests(), 1) << "the download did not go on to the bundle itself";
 }
 
 TEST(AssetsStoragePinsTest, TheBuildPinsEveryBundleAndItsPacksMatch) {
