@@ -25,8 +25,10 @@
 // - A request's download progress is readable while it runs (Progress()),
 //   from libcurl's transfer info.
 //
-// The frame loop calls `Poll()` once per frame (a loop hook); tasks that
-// wait for a request poll `IsDone()` on its handle.
+// Owners call `Poll()` once per frame from a hook of the loop's network
+// phase (Phase::Network in engine/loop/Loop.h), so answers arrive at one
+// point of the frame and a held phase keeps them back; tasks that wait for
+// a request poll `IsDone()` on its handle.
 #include <functional>
 #include <memory>
 #include <string>

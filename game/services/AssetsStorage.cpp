@@ -269,7 +269,7 @@ AssetBundlesDownloadHandler::~AssetBundlesDownloadHandler() {
 
 void AssetBundlesDownloadHandler::OnCreate() {
   // Downloads move on once per frame, before the task phase that waits for them.
-  PollHook_ = engine::Loop::AddHook(engine::Phase::PreUpdate, [this] {
+  PollHook_ = engine::Loop::AddHook(engine::Phase::Network, [this] {
     if (Http_) Http_->Poll();
   });
 }
