@@ -1,5 +1,8 @@
 #include "app/Startup.h"
 
+#include <signal.h>
+
+#include <csignal>
 #include <memory>
 
 #include "engine/core/ContentLibrary.h"
@@ -18,9 +21,39 @@
 namespace game::app {
 
 namespace {
-// Offscreen size of a headless screenshot: the window's default size.
-constexpr int ShotWidth = 1280;
-constexpr int ShotHeight = 720;
+// The screen of a headless run (what the on-screen tests measure, and the
+// size of a screenshot): the window's default size.
+constexpr int ShotWidth = game::Game::kVirtualScreenWidth;
+constexpr int ShotHeight = game::Game::kVirtualScreenHeight;
+
+// SIGTERM or SIGINT (a terminal's Ctrl-C) ends the run at the next frame,
+// the way the last frame of --frames does: objects are destroyed in order
+// and the process exits normally.
+volatile std::sig_atomic_t bStopRequested = 0;
+void RequestStop(int) { bStopRequested = 1; }
+
+// Installs the stop handler for one run and puts the previous ones back.
+class StopSignals {
+ public:
+  StopSignals() {
+    bStopRequested = 0;
+    struct sigaction stop {};
+    stop.sa_handler = &RequestStop;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTERM, &stop, &OldTerm_);
+    ::sigaction(SIGINT, &stop, &OldInt_);
+  }
+  ~StopSignals() {
+    ::sigaction(SIGTERM, &OldTerm_, nullptr);
+    ::sigaction(SIGINT, &OldInt_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction OldTerm_ {};
+  struct sigaction OldInt_ {};
+};
 
 std::string SpriteFolder() {
   const auto folders = engine::ContentLibrary("sprites").DefaultSearchPath();
@@ -42,7 +75,9 @@ int RunGame(const AppOptions& options) {
       if (!offscreen) return 1;
     }
     runner = std::make_unique<engine::HeadlessRunner>(
-        engine::HeadlessDesc{.FixedDt = 1.0f / 60.0f, .MaxFrames = options.Frames}, offscreen.get());
+        engine::HeadlessDesc{.FixedDt = 1.0f / 60.0f, .MaxFrames = options.Frames, .Width = ShotWidth,
+                             .Height = ShotHeight},
+        offscreen.get());
   } else {
     auto windowed = std::make_unique<engine::WindowedRunner>(
         engine::WindowedDesc{.Window = {.Title = "Arena"}, .MaxFrames = options.Frames});
@@ -62,11 +97,15 @@ int RunGame(const AppOptions& options) {
   // A usable choice also puts the root online: configs and account sync there.
   if (!options.Server.empty() && game::SetUpGameServer(options.Server, {}) && game::Game::Exist())
     game::Game::I()->bUseServer = true;
-  if (!options.Screenshot.empty()) {
-    runner->OnFrameStart = [&](long frame) {
-      if (frame == options.Frames - 1) runner->Render().RequestScreenshot(options.Screenshot);
-    };
-  }
+  const StopSignals signals;
+  runner->OnFrameStart = [&](long frame) {
+    if (bStopRequested) {
+      runner->Stop();
+      return;
+    }
+    if (!options.Screenshot.empty() && frame == options.Frames - 1)
+      runner->Render().RequestScreenshot(options.Screenshot);
+  };
   runner->Run();
   const bool bShotOk = options.Screenshot.empty() || runner->Render().LastScreenshotOk();
   // Objects go while the renderer and the window still exist.

@@ -1,7 +1,8 @@
 #pragma once
 // From a parsed command line to a running game: seeds the random source,
 // sets the data folder, installs the render hook and the sprite folder,
-// opens the first scene and runs the frame loop until the run ends.
+// opens the first scene and runs the frame loop until the run ends: after
+// --frames, when the window closes, or at SIGTERM or SIGINT.
 #include "app/Options.h"
 
 namespace game::app {

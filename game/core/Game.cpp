@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/battle/BrawlDataGenerator.h"
 #include "game/battle/BrawlMode.h"
@@ -13,6 +14,8 @@
 #include "game/data/Persistence.h"
 #include "game/data/User.h"
 #include "game/data/UserManager.h"
+#include "game/framework/ExtensionMethods.h"
+#include "game/framework/GachaBoxType.h"
 #include "game/meta/CampaignController.h"
 #include "game/meta/NewEntriesController.h"
 #include "game/meta/TaskManager.h"
@@ -95,8 +98,56 @@ game::User* Game::User() const {
 void Game::InitFirst() {
   EnsurePersistence();
   InitGameComponents();
+  ConnectExtensionServices();
   SceneLoadedHook_.Disconnect();
   SceneLoadedHook_ = engine::SceneManager::SceneLoaded().Add(this, &Game::OnSceneLoaded);
+}
+
+namespace {
+// The config hub of the registered root, or none.
+const Configs* RootConfigs() { return Game::Exist() ? Game::I()->GameConfigs() : nullptr; }
+
+// The drawable of the renderer in use; without one (a headless run that
+// draws nowhere) the virtual screen.
+std::pair<int, int> ScreenSize() {
+  if (const engine::Renderer* renderer = engine::ActiveRenderer()) {
+    int width = 0, height = 0;
+    renderer->OutputSize(width, height);
+    if (width > 0 && height > 0) return {width, height};
+  }
+  return {Game::kVirtualScreenWidth, Game::kVirtualScreenHeight};
+}
+}  // namespace
+
+void Game::ConnectExtensionServices() {
+  // The services look the root up at every call, so they follow whichever
+  // root and config hub exist then, never one that has died.
+  ExtensionServices services;
+  services.ScreenSize = &ScreenSize;
+  services.DamageCoefForGun = [](std::string_view GunUID) {
+    const Configs* configs = RootConfigs();
+    return configs ? configs->GetDamageCoefForGun(GunUID) : 1.0f;
+  };
+  services.BoostByUID = [](std::string_view BoostUID) -> std::shared_ptr<BoostInfo> {
+    const Configs* configs = RootConfigs();
+    return configs ? configs->GetBoostByUID(BoostUID) : nullptr;
+  };
+  services.BoxTypeParser = [](std::string_view text, std::int32_t& box) {
+    GachaBoxEType kind{};
+    if (!EnumTryParse(text, kind)) return false;
+    box = static_cast<std::int32_t>(kind);
+    return true;
+  };
+  ExtensionMethods::SetServices(std::move(services));
+  bExtensionServicesConnected_ = true;
+}
+
+void Game::DisconnectExtensionServices() {
+  // Only the root that connected them: a second root that destroys itself
+  // must not cut the first one's.
+  if (!bExtensionServicesConnected_) return;
+  ExtensionMethods::SetServices({});
+  bExtensionServicesConnected_ = false;
 }
 
 void Game::EnsurePersistence() {
@@ -307,6 +358,7 @@ void Game::SetHasPremium(bool bRaiseEvent) {
 void Game::OnDestroy() {
   SceneLoadedHook_.Disconnect();
   ResChangeHook_.Disconnect();
+  DisconnectExtensionServices();
 }
 
 }  // namespace game

@@ -22,7 +22,13 @@
 //   with saving asked for; the user is saved even before the user manager
 //   has taken over the saving of transactions.
 // - The root keeps the key-value store of the game when no store component
-//   was given to it: a Persistence over the store in the data folder.
+//   was given to it: a Persistence over the store in the data folder. A
+//   store that cannot be opened there is logged once, by the store, and the
+//   game runs on a store in memory.
+// - At start-up (InitFirst) the root connects the extension methods to the
+//   game: gun damage coefficients and boosts from its config hub, the
+//   screen for the on-screen test, the chest-kind parser. Its destruction
+//   disconnects them again.
 // - Main thread only.
 #include <memory>
 #include <string>
@@ -73,6 +79,10 @@ class Game : public AManager<Game> {
   static constexpr std::string_view kSomethingWentWrong = "Something went wrong here!";
   static constexpr std::string_view kRateUs = "RATE US!";
   static constexpr std::string_view kSceneLoaded = "Scene loaded: ";
+  // The screen of a run without one (headless, no renderer): the window's
+  // default size.
+  static constexpr int kVirtualScreenWidth = 1280;
+  static constexpr int kVirtualScreenHeight = 720;
 
   bool DontDOnLoad() const override { return true; }
 
@@ -159,6 +169,8 @@ class Game : public AManager<Game> {
 
  private:
   void EnsurePersistence();
+  void ConnectExtensionServices();
+  void DisconnectExtensionServices();
 
   engine::Handle<Configs> GameConfigs_;
   engine::Handle<AdsManager> Ads_;
@@ -183,6 +195,7 @@ class Game : public AManager<Game> {
   std::unique_ptr<engine::KeyValueStore> Store_;
   engine::Connection SceneLoadedHook_;
   engine::Connection ResChangeHook_;
+  bool bExtensionServicesConnected_ = false;
 };
 
 // Registers the component types of the root and its managers, so scene

@@ -5,11 +5,13 @@
 // look-up. They keep no state.
 //
 // What they need of later parts of the game comes through ExtensionServices,
-// filled at start-up (tests install fakes):
+// which the root (Game) connects at start-up and disconnects when it is
+// destroyed (tests install fakes):
 //   RandomRange       a random int in [min, max) (only asked when min < max).
 //                     Until set, the engine's shared generator
 //                     (engine::Random::Global(), seeded by --seed).
-//   ScreenSize        the screen's width and height in pixels.
+//   ScreenSize        the screen's width and height in pixels. Until set,
+//                     0 x 0: no point is on screen.
 //   DamageCoefForGun  the config hub's damage coefficient of a gun. Until
 //                     set, 1.
 //   BoostByUID        the root's config hub boost look-up; it gives none when

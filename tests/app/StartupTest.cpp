@@ -15,8 +15,9 @@ namespace game::app {
 namespace {
 
 TEST(Startup, HeadlessLoadingSceneDrawsItsPicture) {
-  const auto dir = std::filesystem::temp_directory_path() / ("app_startup_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  std::string pattern = (std::filesystem::temp_directory_path() / "app-startup-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
   const std::string shot = (dir / "loading.png").string();
   AppOptions o;
   o.bHeadless = true;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -311,6 +312,53 @@ TEST(KeyValueStore, FolderThatCannotBeMadeFallsBackToMemory) {
   EXPECT_EQ(capture.CountLevel(LogLevel::Error), 1);
   EXPECT_TRUE(store.SetInt("k", 3));
   EXPECT_EQ(store.GetInt("k"), 3);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(KeyValueStore, WriteRefusedAfterOpenIsReportedAndKeepsTheOldValue) {
+  TempFolder tmp;
+  KeyValueStore store(DefIn(tmp.Path()));
+  ASSERT_TRUE(store.IsPersistent());
+  ASSERT_TRUE(store.SetInt("k", 1));
+  ASSERT_TRUE(store.SetString("s", "old"));
+  // Another connection makes the table refuse every change, as a database
+  // gone read-only under the game would.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store.FilePath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "CREATE TRIGGER refuse_insert BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                         "CREATE TRIGGER refuse_update BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                         "CREATE TRIGGER refuse_delete BEFORE DELETE ON kv BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+
+  struct {
+    const char* Name;
+    std::function<bool()> Write;
+  } writes[] = {
+      {"int over an int", [&] { return store.SetInt("k", 2); }},
+      {"new key", [&] { return store.SetInt("new", 2); }},
+      {"float over an int", [&] { return store.SetFloat("k", 2.5f); }},
+      {"text", [&] { return store.SetString("s", "new"); }},
+      {"delete", [&] { return store.DeleteKey("k"); }},
+      {"delete all", [&] { return store.DeleteAll(); }},
+  };
+  for (const auto& w : writes) {
+    LogCapture capture;
+    EXPECT_FALSE(w.Write()) << w.Name;
+    ASSERT_EQ(capture.CountLevel(LogLevel::Error), 1) << w.Name;
+    EXPECT_EQ(capture.Entries()[0].Message.rfind("Key-value store write failed for key ", 0), 0u)
+        << capture.Entries()[0].Message;
+  }
+  EXPECT_EQ(store.GetInt("k"), 1);
+  EXPECT_EQ(store.GetString("s"), "old");
+  EXPECT_FALSE(store.HasKey("new"));
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // time, scene switching, and the match reward hook.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/battle/BrawlMode.h"
+#include "game/data/BoostConfig.h"
+#include "game/framework/ExtensionMethods.h"
 #include "game/ui/LobbyMode.h"
 #include "tests/game/core/RootFixture.h"
 
@@ -92,6 +96,56 @@ TEST_F(RootTest, RootWithoutStoreMakesOneInTheDataFolder) {
   ASSERT_NE(Root->GamePersist(), nullptr);
   Root->GamePersist()->SetNumFights(3);
   EXPECT_TRUE(fs::exists(Dir / "prefs.sqlite"));
+}
+
+TEST_F(RootTest, DataFolderThatCannotBeMadeIsLoggedOnceAndTheGameRunsOnMemory) {
+  // A regular file where a folder should be: even root cannot make it.
+  std::ofstream(Dir / "blocker") << "not a folder";
+  Constants::DirectoryPath::SetPersistentDataPath((Dir / "blocker" / "data").string());
+  FRootParts parts;
+  parts.bPersist = false;
+  MakeRoot(parts);
+  engine::LogCapture log;
+  Root->InitFirst();
+  ASSERT_EQ(log.CountLevel(LogLevel::Error), 1);
+  EXPECT_EQ(log.Entries()[0].Message.rfind("Key-value store cannot create its folder: ", 0), 0u)
+      << log.Entries()[0].Message;
+  Persistence* persist = Root->GamePersist();
+  ASSERT_NE(persist, nullptr);
+  persist->SetNumFights(3);
+  persist->SetLastActiveTime();
+  Root->InitSecond();
+  EXPECT_EQ(persist->NumFights(), 0) << "the version rule ran on the store in memory";
+  persist->SetNumFights(4);
+  EXPECT_EQ(persist->NumFights(), 4);
+  EXPECT_FALSE(persist->IsFirstTimePlaying());
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+}
+
+TEST_F(RootTest, ExtensionHooksFollowTheRootAndEndWithIt) {
+  MakeRoot();
+  auto dash = std::make_shared<BoostInfo>();
+  dash->UID = "Dash";
+  BoostConfig boosts;
+  boosts.Data.push_back(dash);
+  Hub->Boosts = boosts;
+  EXPECT_EQ(ExtensionMethods::GetBoostInfo("Dash"), nullptr) << "not connected before start-up";
+  Root->InitFirst();
+  EXPECT_EQ(ExtensionMethods::GetBoostInfo("Dash"), dash);
+  EXPECT_EQ(ExtensionMethods::GetBoostInfo("Other"), nullptr);
+  Reward box;
+  EXPECT_TRUE(ExtensionMethods::TryParse(&box, "BOX_C"));
+  EXPECT_EQ(box.Boxes, std::vector<std::int32_t>{2});
+
+  // A second root destroys itself without cutting the first one's hooks.
+  ASSERT_TRUE(engine::SceneManager::LoadSceneFromMemory(
+      "Loading2", R"({"Objects": [{"Id": 1, "Name": "Game", "Components": [{"Type": "Game"}]}]})"));
+  Step();
+  EXPECT_EQ(ExtensionMethods::GetBoostInfo("Dash"), dash);
+
+  engine::DestroyImmediate(&Root->GetGameObject());
+  EXPECT_EQ(ExtensionMethods::GetBoostInfo("Dash"), nullptr);
+  EXPECT_EQ(ExtensionMethods::Services().ScreenSize, nullptr);
 }
 
 // ---- one root -------------------------------------------------------------------

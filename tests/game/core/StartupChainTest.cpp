@@ -3,7 +3,11 @@
 // test's own; offline, and online against the stand-in server.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -21,9 +25,15 @@
 #include "game/data/User.h"
 #include "game/data/UserManager.h"
 #include "game/services/ServerManager.h"
-#ifdef GAME_SERVER_EXE
+#include "engine/render/Camera.h"
+#include "game/data/BoostConfig.h"
+#include "game/data/BulletConfig.h"
+#include "game/data/Configs.h"
+#include "game/data/GunConfig.h"
+#include "game/framework/ExtensionMethods.h"
+#include "game/framework/TheObjectPool.h"
+#include "game/services/AssetsStorage.h"
 #include "tests/game/services/StandInServer.h"
-#endif
 
 namespace game::test {
 namespace {
@@ -49,24 +59,25 @@ class StartupChain : public ::testing::Test {
   }
 
   // Loads "Loading" and steps frames until a scene other than it has loaded
-  // or the chain has stopped (bounded in real time: packs are read off the
-  // main thread, requests go over sockets). Gives the arrived scene's name.
+  // or the chain has stopped (bounded in real time by the shared helper:
+  // packs are read off the main thread, requests go over sockets). Gives
+  // the arrived scene's name.
   std::string Run(engine::LogCapture& log, const std::function<void()>& afterLoad = {}, bool bErrorsFail = true) {
     if (!engine::SceneManager::LoadScene(Constants::Scenes::Loading)) return "no Loading scene";
     if (afterLoad) afterLoad();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      engine::Loop::Step(1.0f / 60.0f);
-      const std::string active = engine::SceneManager::ActiveScene().Name();
-      if (active != Constants::Scenes::Loading) return active;
-      if (log.CountLevel(LogLevel::Error) > 0) {
-        for (const auto& e : log.Entries())
-          if (e.Level == LogLevel::Error && bErrorsFail) ADD_FAILURE() << "logged: " << e.Message;
-        return "stopped";
+    std::string arrived;
+    const bool bEnded = StepFramesUntil([&] {
+      if (const std::string active = engine::SceneManager::ActiveScene().Name(); active != Constants::Scenes::Loading) {
+        arrived = active;
+        return true;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return "timed out";
+      if (log.CountLevel(LogLevel::Error) == 0) return false;
+      for (const auto& e : log.Entries())
+        if (e.Level == LogLevel::Error && bErrorsFail) ADD_FAILURE() << "logged: " << e.Message;
+      arrived = "stopped";
+      return true;
+    });
+    return bEnded ? arrived : "timed out";
   }
 
   static std::vector<std::string> StepLines(const engine::LogCapture& log) {
@@ -132,6 +143,56 @@ TEST_F(StartupChain, FailedConfigLoadStopsTheChain) {
   EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "Loading");
 }
 
+TEST_F(StartupChain, StartUpConnectsTheExtensionHooks) {
+  engine::LogCapture log;
+  ASSERT_EQ(Run(log), "Map_Desert");
+  const Configs* configs = Game::I()->GameConfigs();
+  ASSERT_NE(configs, nullptr);
+  ASSERT_TRUE(configs->AllGuns);
+
+  // A shipped gun whose rarity scales its damage: it deals its bullet's
+  // damage times that coefficient.
+  std::shared_ptr<GunInfo> gun;
+  std::shared_ptr<BulletInfo> bullet;
+  float coef = 1.0f;
+  for (const auto& g : configs->AllGuns->Data) {
+    auto b = configs->GetBulletInfo(g->BulletUID);
+    const float c = configs->GetDamageCoefForGun(g->UID);
+    if (b && std::nearbyint(b->Damage * c) != std::nearbyint(b->Damage)) {
+      gun = g;
+      bullet = b;
+      coef = c;
+      break;
+    }
+  }
+  ASSERT_TRUE(gun) << "no shipped gun has a damage coefficient";
+  EXPECT_EQ(ExtensionMethods::GetDamage(gun.get(), bullet.get()), std::nearbyint(bullet->Damage * coef)) << gun->UID;
+  // The boost look-up reaches the config hub.
+  ASSERT_TRUE(configs->Boosts);
+  ASSERT_FALSE(configs->Boosts->Data.empty());
+  const std::shared_ptr<BoostInfo> boost = configs->Boosts->Data.front();  // outlives the hub
+  EXPECT_EQ(ExtensionMethods::GetBoostInfo(boost->UID), boost);
+
+  // A declared effect played where the map's camera looks gives an object;
+  // far outside its view, none.
+  engine::TemplateRef steps = Game::I()->GameAssets()->GetTemplate("VFX_Steps", "vfx");
+  ASSERT_FALSE(steps.Name.empty());
+  engine::Camera* cam = engine::Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  TheObjectPool* pool = TheObjectPool::I();
+  pool->Cam = cam;
+  pool->RuntimeAdd(steps, 2, TheObjectPool::ResizePolicy::LIMIT);
+  const engine::Vec3 centre = cam->GetTransform().Position();
+  EXPECT_EQ(TheObjectPool::PlayVFX("VFX_Steps", centre + engine::Vec3{1000, 0, 0}, 0.0f), nullptr);
+  EXPECT_NE(TheObjectPool::PlayVFX("VFX_Steps", centre + engine::Vec3{1, 1, 0}, 0.0f), nullptr);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+
+  // The root's end disconnects them.
+  engine::ResetEngine();
+  EXPECT_EQ(ExtensionMethods::GetBoostInfo(boost->UID), nullptr);
+  EXPECT_EQ(ExtensionMethods::GetDamage(gun.get(), bullet.get()), std::nearbyint(bullet->Damage));
+}
+
 #ifdef GAME_SERVER_EXE
 TEST_F(StartupChain, OnlineSyncsConfigsAndRegistersTheNewUser) {
   StandInServer server;
@@ -164,24 +225,54 @@ TEST_F(StartupChain, OnlineSyncsConfigsAndRegistersTheNewUser) {
 namespace game::test {
 namespace {
 
-// Runs the game executable headless and gives its exit code and its log.
-int RunGameExe(const std::string& dataDir, std::string& output) {
-  const std::string command = std::string(GAME_APP_EXE) + " --headless --frames 3000 --data-dir '" + dataDir + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
+// Runs the game executable headless, without a frame limit, until its log
+// shows `until` (bounded by the shared helper's real-time limit: start-up
+// reads files off the main thread, so no frame count says when it is done),
+// then stops it the way a terminal's Ctrl-C would. Gives its exit code
+// (-1 when it did not exit by itself) and its whole log.
+int RunGameExeUntil(const std::string& dataDir, const std::string& until, std::string& output) {
   output.clear();
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = ::pclose(pipe);
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(out[1], STDERR_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execl(GAME_APP_EXE, GAME_APP_EXE, "--headless", "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  char buffer[4096];
+  bool bOpen = true;
+  while (bOpen && output.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{out[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) bOpen = false;
+    else output.append(buffer, static_cast<size_t>(n));
+  }
+  ::kill(pid, SIGTERM);
+  while (bOpen) {
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(StartupChain, GameExecutableArrivesInTheLobbyOnItsSecondStart) {
   std::string out;
-  ASSERT_EQ(RunGameExe(Dir.string(), out), 0) << out;
+  ASSERT_EQ(RunGameExeUntil(Dir.string(), "[info] Scene loaded: Map_Desert", out), 0) << out;
   EXPECT_NE(out.find("[info] Scene loaded: Map_Desert"), std::string::npos) << out;
   EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
-  ASSERT_EQ(RunGameExe(Dir.string(), out), 0) << out;
+  ASSERT_EQ(RunGameExeUntil(Dir.string(), "[info] Scene loaded: Lobby", out), 0) << out;
   const size_t user = out.find("[info] Start-up: user ready");
   const size_t lobby = out.find("[info] Scene loaded: Lobby");
   ASSERT_NE(user, std::string::npos) << out;

@@ -101,10 +101,10 @@ TEST_F(RemoteConfigManagerTest, DestroyedManagerStopsListening) {
 }
 
 TEST(DesktopRemoteConfigTest, FileValuesAreRemoteThenCached) {
-  const auto dir = std::filesystem::temp_directory_path() / ("remote-config-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  std::string pattern = (std::filesystem::temp_directory_path() / "remote-config-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path dir = pattern;
   const auto file = dir / "remote-config.json";
-  std::filesystem::remove(file);
   engine::DesktopRemoteConfig service(file.string());
   std::vector<engine::FRemoteConfigResponse> seen;
   service.FetchCompleted().Add([&](const engine::FRemoteConfigResponse& r) { seen.push_back(r); });

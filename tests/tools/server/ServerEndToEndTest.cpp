@@ -268,7 +268,7 @@ TEST(ServerProgram, StartsOnAFreePortAndStopsOnSigterm) {
     ::close(out[1]);
     const std::string data = dir.Sub("data"), cfg = dir.Sub("cfg");
     ::execl(GAME_SERVER_EXE, GAME_SERVER_EXE, "--port", "0", "--data-dir", data.c_str(), "--config-dir", cfg.c_str(),
-            "--bind", "127.0.0.1", "--token-ttl", "5", static_cast<char*>(nullptr));
+            "--bind", "127.0.0.1", "--token-ttl", "7200", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out[1]);
@@ -303,7 +303,9 @@ TEST(ServerProgram, StartsOnAFreePortAndStopsOnSigterm) {
   auto token = client.Post("/api/User/GetToken/", Headers(), auth.dump(), "application/json");
   ASSERT_TRUE(token);
   ASSERT_EQ(token->status, 200);
-  // The lifetime flag reaches the token: exp - iat is 5 seconds.
+  // The lifetime flag reaches the token: exp - iat is what it asked (not
+  // the default hour). Long enough that the signed update below never meets
+  // an expired token, however slowly a loaded machine gets there.
   const std::string& t = token->body;
   std::string payload = t.substr(t.find('.') + 1, t.rfind('.') - t.find('.') - 1);
   for (char& c : payload) c = c == '-' ? '+' : c == '_' ? '/' : c;
@@ -312,7 +314,7 @@ TEST(ServerProgram, StartsOnAFreePortAndStopsOnSigterm) {
   decoded.resize(EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
                                  reinterpret_cast<const unsigned char*>(payload.data()), static_cast<int>(payload.size())));
   const auto claims = json::parse(decoded.substr(0, decoded.find_last_of('}') + 1));
-  EXPECT_EQ(claims["exp"].get<std::int64_t>() - claims["iat"].get<std::int64_t>(), 5);
+  EXPECT_EQ(claims["exp"].get<std::int64_t>() - claims["iat"].get<std::int64_t>(), 7200);
   auto updated = client.Post("/api/User/Update/", Headers(token->body),
                              json{{"UID", auth["ID"]}, {"Name", "Warrior#1"}}.dump(), "application/json");
   ASSERT_TRUE(updated);
