@@ -27,8 +27,18 @@ constexpr float kArriveEpsilon = 1e-4f;
 
 }  // namespace
 
-NavMeshAgent::NavMeshAgent() : Corridor_(std::make_unique<dtPathCorridor>()) {
+NavMeshAgent::NavMeshAgent()
+    : Corridor_(std::make_unique<dtPathCorridor>()), Filter_(std::make_unique<dtQueryFilter>()) {
   Corridor_->init(kMaxCorridorPolys);
+  NavMesh::FillFilter(*Filter_, FilterMask_);
+}
+
+const dtQueryFilter& NavMeshAgent::Filter() const {
+  if (FilterMask_ != AreaMask) {
+    FilterMask_ = AreaMask;
+    NavMesh::FillFilter(*Filter_, AreaMask);
+  }
+  return *Filter_;
 }
 
 NavMeshAgent::~NavMeshAgent() = default;
@@ -54,8 +64,7 @@ void NavMeshAgent::Place(Vec2 position) {
   bOnMesh_ = false;
   Position_ = position;
   if (!Mesh_) return;
-  dtQueryFilter filter;
-  NavMesh::FillFilter(filter, AreaMask);
+  const dtQueryFilter& filter = Filter();
   Vec2 snapped;
   const uint64_t ref = Mesh_->NearestPoly(position, Mesh_->SnapDistance(), filter, &snapped);
   if (!ref) return;
@@ -70,8 +79,7 @@ bool NavMeshAgent::Warp(Vec2 position) {
   if (!IsActiveAndEnabled()) return false;
   const std::shared_ptr<const NavMesh> mesh = bOwnMesh_ ? Mesh_ : NavMeshCache::Global().Active();
   if (!mesh) return false;
-  dtQueryFilter filter;
-  NavMesh::FillFilter(filter, AreaMask);
+  const dtQueryFilter& filter = Filter();
   if (!mesh->NearestPoly(position, mesh->SnapDistance(), filter, nullptr)) return false;
   ResetPath();
   Place(position);
@@ -81,8 +89,7 @@ bool NavMeshAgent::Warp(Vec2 position) {
 
 bool NavMeshAgent::SetDestination(Vec2 target) {
   if (!bOnMesh_ || !Mesh_) return false;
-  dtQueryFilter filter;
-  NavMesh::FillFilter(filter, AreaMask);
+  const dtQueryFilter& filter = Filter();
   Vec2 end;
   const uint64_t endRef = Mesh_->NearestPoly(target, Mesh_->SnapDistance(), filter, &end);
   const dtPolyRef startRef = Corridor_->getFirstPoly();
@@ -147,8 +154,7 @@ NavRayHit NavMeshAgent::Raycast(Vec2 target) const {
 }
 
 int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* remaining) const {
-  dtQueryFilter filter;
-  NavMesh::FillFilter(filter, AreaMask);
+  const dtQueryFilter& filter = Filter();
   std::array<dtPolyRef, kMaxCorners> polys{};
   int n = Corridor_->findCorners(verts, flags, polys.data(), max, Mesh_->Query(), &filter);
   // Corners within a centimetre of the agent are dropped, so an agent that
@@ -216,8 +222,7 @@ void NavMeshAgent::Step(float dt) {
   if (step.Length() > toGo) step = step.Normalized() * toGo;  // never past the stopping point
   float next[3];
   ToRecast(Position_ + step, next);
-  dtQueryFilter filter;
-  NavMesh::FillFilter(filter, AreaMask);
+  const dtQueryFilter& filter = Filter();
   Corridor_->movePosition(next, Mesh_->Query(), &filter);
   const Vec2 moved = FromRecast(Corridor_->getPos());
   // The rest of the path from the new position, through the same next

@@ -30,6 +30,7 @@
 #include "engine/nav/NavMesh.h"
 
 class dtPathCorridor;
+class dtQueryFilter;
 
 namespace engine {
 
@@ -90,7 +91,12 @@ class NavMeshAgent : public Component {
 
   std::shared_ptr<const NavMesh> Mesh_;  // the one placed on, or the one given
   bool bOwnMesh_ = false;                // given by SetNavMesh
+  // The Detour filter of AreaMask, refreshed when the mask changes.
+  const dtQueryFilter& Filter() const;
+
   std::unique_ptr<dtPathCorridor> Corridor_;
+  std::unique_ptr<dtQueryFilter> Filter_;
+  mutable int FilterMask_ = kNavAllAreas;
   Vec2 Position_;
   Vec2 Velocity_;
   Vec2 Destination_;

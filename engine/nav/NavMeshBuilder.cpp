@@ -30,6 +30,18 @@ namespace engine {
 
 namespace {
 
+// Every message of the build.
+constexpr const char* kBadSettings = "NavMesh: bad build settings";
+constexpr const char* kBadFloor = "NavMesh: a floor with fewer than three points, no surface or a bad area is left out";
+constexpr const char* kNoFloor = "NavMesh: no floor to build on";
+constexpr const char* kHeightfieldFailed = "NavMesh: building the heightfield failed";
+constexpr const char* kBadAreaMark = "NavMesh: an area mark with fewer than three points or a bad area is left out";
+constexpr const char* kPolygonsFailed = "NavMesh: building the polygons failed";
+constexpr const char* kNothingWalkable = "NavMesh: nothing walkable is left once obstacles and clearance are taken out";
+constexpr const char* kDetourDataFailed = "NavMesh: creating the Detour data failed";
+constexpr const char* kDetourMeshFailed = "NavMesh: initialising the Detour mesh failed";
+constexpr const char* kDetourQueryFailed = "NavMesh: initialising the Detour query failed";
+
 constexpr float kCellHeight = 0.1f;
 constexpr int kWalkableHeight = 2;   // cells; the mesh is flat, any small value does
 constexpr int kWalkableClimb = 1;    // cells
@@ -145,7 +157,7 @@ std::shared_ptr<const NavMesh> NavMesh::Build(const NavMeshDef& def) { return Na
 std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
   const NavBuildSettings& s = def.Settings;
   if (!(s.CellSize > 0.0f) || !(s.AgentRadius >= 0.0f) || !(s.MaxEdgeError >= 0.0f)) {
-    Log::Error("NavMesh: bad build settings");
+    Log::Error(kBadSettings);
     return nullptr;
   }
 
@@ -157,7 +169,7 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
   bool bAny = false;
   for (const NavFloor& floor : def.Floors) {
     if (floor.Outline.size() < 3 || !ValidArea(floor.Area) || std::fabs(SignedArea(floor.Outline)) <= 0.0f) {
-      Log::Warning("NavMesh: a floor with fewer than three points, no surface or a bad area is left out");
+      Log::Warning(kBadFloor);
       continue;
     }
     const int base = static_cast<int>(verts.size() / 3);
@@ -181,7 +193,7 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
     triAreas.insert(triAreas.end(), t.size() / 3, static_cast<unsigned char>(floor.Area + 1));
   }
   if (!bAny || tris.empty()) {
-    Log::Error("NavMesh: no floor to build on");
+    Log::Error(kNoFloor);
     return nullptr;
   }
   // One spare cell around the floor keeps its border cells inside the grid.
@@ -209,7 +221,7 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
       // Floor rasterising is conservative (a cell the floor touches counts),
       // so the floor edge erodes one cell more than the radius.
       !rcErodeWalkableArea(&ctx, radiusCells + 1, *rc.Compact)) {
-    Log::Error("NavMesh: building the heightfield failed");
+    Log::Error(kHeightfieldFailed);
     return nullptr;
   }
 
@@ -226,7 +238,7 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
   }
   for (const NavAreaMark& mark : def.Areas) {
     if (mark.Outline.size() < 3 || !ValidArea(mark.Area)) {
-      Log::Warning("NavMesh: an area mark with fewer than three points or a bad area is left out");
+      Log::Warning(kBadAreaMark);
       continue;
     }
     const std::vector<float> poly = ToRecastPoly(ConvexHull(mark.Outline));
@@ -241,12 +253,12 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
       !rcBuildRegions(&ctx, *rc.Compact, 0, minRegion, mergeRegion) ||
       !rcBuildContours(&ctx, *rc.Compact, s.MaxEdgeError, 0, *rc.Contours) ||
       !rcBuildPolyMesh(&ctx, *rc.Contours, kVertsPerPoly, *rc.Polys)) {
-    Log::Error("NavMesh: building the polygons failed");
+    Log::Error(kPolygonsFailed);
     return nullptr;
   }
   rcPolyMesh& pm = *rc.Polys;
   if (pm.npolys == 0) {
-    Log::Error("NavMesh: nothing walkable is left once obstacles and clearance are taken out");
+    Log::Error(kNothingWalkable);
     return nullptr;
   }
   for (int i = 0; i < pm.npolys; ++i) {
@@ -274,7 +286,7 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-    Log::Error("NavMesh: creating the Detour data failed");
+    Log::Error(kDetourDataFailed);
     return nullptr;
   }
 
@@ -282,11 +294,11 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
   mesh->Query_ = {dtAllocNavMeshQuery(), dtFreeNavMeshQuery};
   if (!mesh->Mesh_ || dtStatusFailed(mesh->Mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
-    Log::Error("NavMesh: initialising the Detour mesh failed");
+    Log::Error(kDetourMeshFailed);
     return nullptr;
   }
   if (!mesh->Query_ || dtStatusFailed(mesh->Query_->init(mesh->Mesh_.get(), kMaxQueryNodes))) {
-    Log::Error("NavMesh: initialising the Detour query failed");
+    Log::Error(kDetourQueryFailed);
     return nullptr;
   }
 

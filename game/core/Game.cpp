@@ -16,6 +16,7 @@
 #include "game/data/UserManager.h"
 #include "game/framework/ExtensionMethods.h"
 #include "game/framework/GachaBoxType.h"
+#include "game/data/UserName.h"
 #include "game/meta/CampaignController.h"
 #include "game/meta/NewEntriesController.h"
 #include "game/meta/TaskManager.h"
@@ -334,11 +335,19 @@ void Game::OnResChangeEvent(const Resource& Now, const Resource&) {
   if (UserLevelController* levels = UserLevelCTR()) levels->TryLevelUp();
 }
 
-void Game::SetUserName(const std::string& NewName) {
+bool Game::SetUserName(const std::string& NewName) {
   game::User* user = User();
-  if (!user) return;
-  user->Name = NewName;
+  if (!user) return false;
+  // The name is shown to other players: a text outside the name rules is
+  // refused and the old name kept.
+  std::optional<std::string> name = ValidUserName(NewName);
+  if (!name) {
+    engine::Log::Warning(kBadUserName, this);
+    return false;
+  }
+  user->Name = std::move(*name);
   UserManager()->Save(true);
+  return true;
 }
 
 void Game::ShowDailyBonusIfNeed() {

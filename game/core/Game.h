@@ -152,7 +152,11 @@ class Game : public AManager<Game> {
 
   // --- user
   void OnResChangeEvent(const Resource& Now, const Resource& Delta);
-  void SetUserName(const std::string& NewName);
+  static constexpr std::string_view kBadUserName =
+      "Refused user name: a name is 3 to 15 characters without control characters";
+  // Sets and saves the user's name when it follows the name rules
+  // (game/data/UserName.h, trimmed); false, logged, old name kept otherwise.
+  bool SetUserName(const std::string& NewName);
   void ShowDailyBonusIfNeed();
 
   // The ad-free state on; with `bRaiseEvent` OnPremiumTakenEvent too.

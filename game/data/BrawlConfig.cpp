@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "game/core/Constants.h"
+#include "game/data/UserName.h"
+#include "game/data/SaturatingInt.h"
 
 namespace game {
 
@@ -31,8 +33,10 @@ std::optional<ResourceList> GetRewardForBrawl(const BrawlConfig* Brawl, int WinT
   for (const Resource& r : chosen->Data) {
     std::int32_t amount = r.Amount;
     if (r.Type == ResType::SOFT) {
+      // A huge level or amount pays the most an int holds, never a wrapped
+      // (possibly negative) sum.
       const std::int64_t scaled = static_cast<std::int64_t>(r.Amount) * (1 + static_cast<std::int64_t>(PlayerHeroLevel));
-      amount = static_cast<std::int32_t>(static_cast<std::uint32_t>(scaled));  // 32-bit like the formats
+      amount = SaturateToInt32(scaled);
     }
     out.Data.emplace_back(r.Type, amount, -1);
   }
@@ -45,21 +49,20 @@ std::optional<std::array<float, 3>> StepAmountTimeForExpPickups(const BrawlConfi
   return std::array<float, 3>{e.Step, e.Amount, e.RespawnTime};
 }
 
-void UpdatePlayersNamesForBrawl(const std::vector<std::string>* EntryUserNames,
-                                std::optional<std::vector<std::string>>& Names, std::string_view PlayerName,
-                                const RandomDistinct& draw) {
+void UpdatePlayersNamesForBrawl(const std::vector<std::string>* EntryUserNames, std::vector<std::string>& Names,
+                                std::string_view PlayerName, const RandomDistinct& draw) {
   if (!EntryUserNames || EntryUserNames->size() <= 10) return;
-  if (!Names) Names.emplace();
-  if (Names->size() > 4) return;
+  if (Names.size() > 4) return;
   const int n = static_cast<int>(EntryUserNames->size());
   const std::vector<int> positions = draw ? draw(n / 3, n) : std::vector<int>{};
   if (positions.empty()) return;
   const std::string_view self = PlayerName.empty() ? std::string_view("SomeUserName") : PlayerName;
   for (int pos : positions) {
     if (pos < 0 || pos >= n) continue;
-    const std::string& name = (*EntryUserNames)[static_cast<std::size_t>(pos)];
-    if (name.empty() || name.starts_with(Constants::DEFAULT_USER_NAME) || name == self) continue;
-    Names->push_back(name);
+    // Other players wrote these: only plain text of a name's length reaches a bot.
+    std::optional<std::string> name = BotNameFromLeaderboard((*EntryUserNames)[static_cast<std::size_t>(pos)]);
+    if (!name || name->starts_with(Constants::DEFAULT_USER_NAME) || *name == self) continue;
+    Names.push_back(std::move(*name));
   }
 }
 

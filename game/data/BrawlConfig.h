@@ -85,13 +85,13 @@ std::optional<std::array<float, 3>> StepAmountTimeForExpPickups(const BrawlConfi
 // Draws count distinct positions from [0, max).
 using RandomDistinct = std::function<std::vector<int>(int count, int max)>;
 
-// Adds bot names from a leaderboard answer to Names (created when absent):
-// nothing for 10 entries or fewer, or when Names already holds more than 4;
-// up to a third of the entries at random positions, skipping empty names,
-// names beginning with "Warrior" and the player's own name. PlayerName is
-// the user's name; empty means "SomeUserName".
-void UpdatePlayersNamesForBrawl(const std::vector<std::string>* EntryUserNames,
-                                std::optional<std::vector<std::string>>& Names, std::string_view PlayerName,
-                                const RandomDistinct& draw);
+// Adds bot names from a leaderboard answer to Names: nothing for 10
+// entries or fewer, or when Names already holds more than 4; up to a third
+// of the entries at random positions, each made plain text first
+// (BotNameFromLeaderboard), skipping what gives no name, names beginning
+// with "Warrior" and the player's own name. PlayerName is the user's name;
+// empty means "SomeUserName".
+void UpdatePlayersNamesForBrawl(const std::vector<std::string>* EntryUserNames, std::vector<std::string>& Names,
+                                std::string_view PlayerName, const RandomDistinct& draw);
 
 }  // namespace game

@@ -1,24 +1,16 @@
 #include "game/data/ConfigLoader.h"
 
-#include <array>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <exception>
+#include <filesystem>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/formats/Base64.h"
 #include "game/core/Constants.h"
-#include "game/data/AIConfig.h"
-#include "game/data/AdsConfig.h"
-#include "game/data/BoostConfig.h"
-#include "game/data/BrawlConfig.h"
-#include "game/data/BulletConfig.h"
-#include "game/data/CampaignConfig.h"
-#include "game/data/GeneralConfig.h"
-#include "game/data/GunConfig.h"
-#include "game/data/HeroConfig.h"
-#include "game/data/OnboardingConfig.h"
-#include "game/data/PlayerConfig.h"
-#include "game/data/ShopConfig.h"
-#include "game/data/UpgradeConfig.h"
+#include "game/data/ConfigTable.h"
 #include "game/framework/BinarySerializer.h"
 #include "game/framework/JsonWrapper.h"
 #include "game/framework/LocaleData.h"
@@ -32,6 +24,8 @@ namespace game {
 namespace {
 
 constexpr std::string_view kFileExt = ".bytes";
+// A checked download waiting for the others before it replaces its file.
+constexpr std::string_view kStagedExt = ".bytes.new";
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -47,28 +41,19 @@ bool ReadsAs(std::span<const std::uint8_t> bytes) {
   return BinarySerializer::FromByteArray<T>(bytes).has_value();
 }
 
-// The record each config name must read as.
+// The record each config name must read as: a row of the config table,
+// or a language table for any other name holding "Locale_".
 bool ReadsAsConfig(std::span<const std::uint8_t> b, std::string_view n) {
-  if (n == "General") return ReadsAs<GeneralConfig>(b);
-  if (n == "Hero") return ReadsAs<HeroConfig>(b);
-  if (n == "Gun") return ReadsAs<GunConfig>(b);
-  if (n == "Bullet") return ReadsAs<BulletConfig>(b);
-  if (n == "Onboarding") return ReadsAs<OnboardingConfig>(b);
-  if (n == "Brawl") return ReadsAs<BrawlConfig>(b);
-  if (n == "Boost") return ReadsAs<BoostConfig>(b);
-  if (n == "Shop") return ReadsAs<ShopConfig>(b);
-  if (n == "Upgrade") return ReadsAs<UpgradeConfig>(b);
-  if (n == "Ads") return ReadsAs<AdsConfig>(b);
-  if (n == "AI") return ReadsAs<AIConfig>(b);
-  if (n == "Campaign") return ReadsAs<CampaignConfig>(b);
-  if (n == "Player") return ReadsAs<PlayerConfig>(b);
+  bool found = false, reads = false;
+  ForEachConfig([&](const auto& row) {
+    if (found || row.Name != n) return;
+    found = true;
+    reads = ReadsAs<typename std::remove_cvref_t<decltype(row)>::Record>(b);
+  });
+  if (found) return reads;
   if (n.find(Constants::LOCALE_FILE_PREFIX) != std::string_view::npos) return ReadsAs<LocaleData>(b);
   return false;
 }
-
-constexpr std::array<std::string_view, 13> kConfigNames = {
-    "General", "Hero", "Gun", "Bullet", "Onboarding", "Brawl", "Boost",
-    "Shop",    "Upgrade", "Ads", "AI", "Campaign", "Player"};
 
 // A language code of Constants::Lang (NUM is a count, not a language).
 bool IsLangCode(std::string_view code) {
@@ -98,8 +83,7 @@ engine::Task ServerConfigSource::Get(std::string uri, Callback done) {
 // --- ConfigLoader ----------------------------------------------------------------
 
 bool ConfigLoader::IsKnownConfigName(std::string_view name) {
-  for (std::string_view n : kConfigNames)
-    if (n == name) return true;
+  if (IsConfigTableName(name)) return true;
   return name.starts_with(Constants::LOCALE_FILE_PREFIX) &&
          IsLangCode(name.substr(Constants::LOCALE_FILE_PREFIX.size()));
 }
@@ -202,10 +186,48 @@ engine::Task ConfigLoader::CheckConfigsMD5(std::string url, std::vector<ConfigMe
     downloads.emplace_back(entry.name, std::move(bytes));
   }
 
-  for (auto& [name, bytes] : downloads) {
-    SaveLoadData::SaveBytesToFile(name, Constants::DirectoryPath::CONFIG_PATH(), bytes, kFileExt);
-    _loadedCfgBytes.insert_or_assign(name, std::move(bytes));
+  if (downloads.empty()) co_return;
+  if (!WriteAll(downloads)) co_return;  // the previous files stay in force, the cache unchanged
+  for (auto& [name, bytes] : downloads) _loadedCfgBytes.insert_or_assign(name, std::move(bytes));
+}
+
+bool ConfigLoader::WriteAll(const std::vector<std::pair<std::string, Bytes>>& downloads) {
+  namespace fs = std::filesystem;
+  const std::string folder = Constants::DirectoryPath::CONFIG_PATH();
+  // Every download is first written whole beside its file; only when all
+  // of them are on the disk do they replace the old files. A write that
+  // fails (a full disk, a folder that cannot be made) leaves the old set.
+  std::vector<std::string> staged;
+  auto dropStaged = [&] {
+    std::error_code ec;
+    for (const std::string& name : staged) fs::remove(folder + name + std::string(kStagedExt), ec);
+  };
+  for (const auto& [name, bytes] : downloads) {
+    if (!SaveLoadData::SaveBytesToFile(name, folder, bytes, kStagedExt)) {
+      engine::Log::Error(std::string(kWriteFailed) + name + std::string(kUnableToParseTail), this);
+      dropStaged();
+      return false;
+    }
+    staged.push_back(name);
   }
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    std::error_code ec;
+    fs::rename(folder + staged[i] + std::string(kStagedExt), folder + staged[i] + std::string(kFileExt), ec);
+    if (ec) {
+      // A rename within one folder does not fail short of a broken disk;
+      // the files already renamed are whole and checked, the rest stay old.
+      engine::Log::Error(std::string(kWriteFailed) + staged[i] + std::string(kUnableToParseTail), this);
+      staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
+      dropStaged();
+      return false;
+    }
+  }
+  // The renames last once the folder is on the disk too.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 }  // namespace game

@@ -12,8 +12,11 @@
 //   that never arrived leaves only its own config as it was.
 // - A download counts only when its MD5 equals the digest of the list
 //   (ignoring case) and it reads as the record its name stands for; anything
-//   else stops the whole update.
-// - Only the names the game knows (the configs of the table in Configs and
+//   else stops the whole update. So does a download that cannot be written:
+//   the downloads are written beside their files first and replace them only
+//   once every one is on the disk, so the previous files stay in force and
+//   nothing of a failed update is cached.
+// - Only the names the game knows (the rows of ConfigTable.h and
 //   "Locale_" + a language code) ever reach a path or an address; any other
 //   name in a list is logged and skipped.
 // - Requests go through an IConfigSource: in the game the server manager,
@@ -72,6 +75,7 @@ class ConfigLoader : public engine::Component {
   static constexpr std::string_view kUnknownName = "Config list names an unknown config, skipped: ";
   static constexpr std::string_view kUnknownLang = "Unknown language code for the locale sync: ";
   static constexpr std::string_view kReadException = "Exception while reading config ";
+  static constexpr std::string_view kWriteFailed = "Unable to write downloaded config: ";
 
   // The source of the sync requests; none: a sync asks nothing and changes
   // nothing.
@@ -98,13 +102,15 @@ class ConfigLoader : public engine::Component {
   // True when the bytes read as the record of that config name ("Locale_"
   // names as a language table); false for any other name.
   static bool CanParseConfigFileResponse(std::span<const std::uint8_t> binary, std::string_view cfgName);
-  // A config of the hub's table ("General" ... "Player"), or "Locale_" + a
-  // language code.
+  // A row of the config table (ConfigTable.h), or "Locale_" + a language code.
   static bool IsKnownConfigName(std::string_view name);
 
   const std::map<std::string, Bytes, std::less<>>& LoadedConfigBytes() const { return _loadedCfgBytes; }
 
  private:
+  // Writes every download or none; false (logged) when one could not be written.
+  bool WriteAll(const std::vector<std::pair<std::string, Bytes>>& downloads);
+
   std::map<std::string, Bytes, std::less<>> _loadedCfgBytes;
   std::shared_ptr<IConfigSource> Source_;
 };

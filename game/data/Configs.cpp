@@ -1,10 +1,13 @@
 #include "game/data/Configs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "game/battle/BrawlDataGenerator.h"
+#include "game/data/ConfigTable.h"
 #include "game/data/ItemRules.h"
 #include "game/data/User.h"
 #include "game/data/UserInventory.h"
@@ -26,40 +29,44 @@ bool ParseVersionFolder(const std::string& name, long long& version) {
   return ec == std::errc() && end == last;
 }
 
+enum class EStepResult { Loaded, Failed, NotAtStart };
+using LoadStep = EStepResult (*)(Configs&);
+
+// Loads row I of the config table into its hub member and builds its
+// derived tables.
+template <std::size_t I>
+EStepResult LoadRow(Configs& hub) {
+  constexpr const auto& row = std::get<I>(kConfigTable);
+  if constexpr (row.Member == nullptr) {
+    return EStepResult::NotAtStart;
+  } else {
+    auto& ref = hub.*row.Member;
+    if (!hub.InitConfig(ref, row.Name)) return EStepResult::Failed;
+    if constexpr (row.AfterLoad != nullptr) row.AfterLoad(*ref);
+    return EStepResult::Loaded;
+  }
+}
+
+template <std::size_t... I>
+constexpr std::array<LoadStep, sizeof...(I)> MakeLoadSteps(std::index_sequence<I...>) {
+  return {&LoadRow<I>...};
+}
+
+constexpr std::array<LoadStep, kConfigCount> kLoadSteps = MakeLoadSteps(std::make_index_sequence<kConfigCount>());
+
 }  // namespace
 
-void Configs::OnCreate() { RND.Seed(engine::Random::Global().NextU64()); }
+void Configs::OnCreate() {
+  RND.Seed(engine::Random::Global().NextU64());
+  // Derived from RND's seed rather than drawn, so it costs the shared stream nothing more.
+  NamesRND_.Seed(RND.SeedValue() ^ 0x4E414D45535EEDull);
+}
 
 void Configs::BeginPlay() {
   if (State_ != EState::Idle) return;
   State_ = EState::Syncing;
   StartTask(LoadRoutine());
 }
-
-template <class T>
-bool Configs::InitConfig(std::optional<T>& Ref, std::string_view Name) {
-  game::ConfigLoader* loader = ConfigLoader.Get();
-  std::optional<ConfigLoader::Bytes> bytes = loader ? loader->GetLoadedConfigBytes(Name) : std::nullopt;
-  if (bytes) Ref = BinarySerializer::FromByteArray<T>(*bytes);  // another root, or unreadable: absent
-  if (!Ref) {
-    engine::Log::Error(std::string(kUnableToLoadConfig) + std::string(Name), this);
-    return false;
-  }
-  return true;
-}
-
-template bool Configs::InitConfig(std::optional<GeneralConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<HeroConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<GunConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<BulletConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<OnboardingConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<BrawlConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<BoostConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<ShopConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<UpgradeConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<game::AdsConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<AIConfig>&, std::string_view);
-template bool Configs::InitConfig(std::optional<CampaignConfig>&, std::string_view);
 
 void Configs::Fail() {
   engine::Log::Error(kUnableToLoadAll, this);
@@ -95,33 +102,13 @@ engine::Task Configs::LoadRoutine() {
   }
   State_ = EState::Loading;
 
-  // One config per frame, in this order.
-  if (!InitConfig(General, "General")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(AllHeroes, "Hero")) co_return Fail();
-  AllHeroes->GetHeroTable(true);
-  co_await engine::NextFrame();
-  if (!InitConfig(AllGuns, "Gun")) co_return Fail();
-  AllGuns->GetGunsTable(true);
-  co_await engine::NextFrame();
-  if (!InitConfig(AllBullets, "Bullet")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(Onboarding, "Onboarding")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(Brawl, "Brawl")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(Boosts, "Boost")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(Shop, "Shop")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(Upgrade, "Upgrade")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(AdsConfig, "Ads")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(AI, "AI")) co_return Fail();
-  co_await engine::NextFrame();
-  if (!InitConfig(Campaign, "Campaign")) co_return Fail();
-  co_await engine::NextFrame();
+  // One config per frame, in the table's order.
+  for (const LoadStep step : kLoadSteps) {
+    const EStepResult result = step(*this);
+    if (result == EStepResult::NotAtStart) continue;
+    if (result == EStepResult::Failed) co_return Fail();
+    co_await engine::NextFrame();
+  }
 
   auto tasks = SaveLoadData::LoadObjectFromJSONRes<TempTaskConfig>("Task");
   if (!tasks) co_return Fail();
@@ -155,6 +142,11 @@ void Configs::OnAllConfigLoaded() {
   if (Brawl) def.BotNames = Brawl->BotNames;
   GeneratorDef_ = def;
   BDGenerator_ = GeneratorFactory_ ? GeneratorFactory_(GeneratorDef_) : nullptr;
+  if (BDGenerator_) {
+    std::vector<std::string>& names = BDGenerator_->AvailableUserNames();
+    names.insert(names.end(), PendingUserNames_.begin(), PendingUserNames_.end());
+    PendingUserNames_.clear();
+  }
 
   SetupTapticValues();
   State_ = EState::Loaded;
@@ -242,6 +234,26 @@ std::optional<ResourceList> Configs::GetRewardForBrawl(int WinTeamID, int Player
 
 std::optional<std::array<float, 3>> Configs::StepAmountTimeForExpPickups() const {
   return game::StepAmountTimeForExpPickups(Brawl ? &*Brawl : nullptr);
+}
+
+void Configs::UpdatePlayersNamesForBrawl(const std::vector<LeaderboardEntry>* Entries) {
+  if (!Entries || Entries->size() <= 10) return;
+  std::vector<std::string> names;
+  names.reserve(Entries->size());
+  for (const LeaderboardEntry& e : *Entries) names.push_back(e.UserName);
+  // Distinct positions, drawn as a partial shuffle: always exactly `count`.
+  auto draw = [this](int count, int max) {
+    std::vector<int> all(static_cast<std::size_t>(max));
+    for (int i = 0; i < max; ++i) all[static_cast<std::size_t>(i)] = i;
+    count = std::clamp(count, 0, max);
+    for (int i = 0; i < count; ++i)
+      std::swap(all[static_cast<std::size_t>(i)], all[static_cast<std::size_t>(NamesRND_.Range(i, max))]);
+    all.resize(static_cast<std::size_t>(count));
+    return all;
+  };
+  const std::string self = PlayerName_ ? PlayerName_() : std::string();
+  std::vector<std::string>& into = BDGenerator_ ? BDGenerator_->AvailableUserNames() : PendingUserNames_;
+  game::UpdatePlayersNamesForBrawl(&names, into, self, draw);
 }
 
 bool Configs::GetBoolFromGeneralConfig(int Index) const {

@@ -3,8 +3,7 @@
 //
 // At start-up (BeginPlay) it deletes the config folders of other versions,
 // waits for the loader's server sync, then loads the configs one per frame
-// in a fixed order (General, Hero, Gun, Bullet, Onboarding, Brawl, Boost,
-// Shop, Upgrade, Ads, AI, Campaign), reads the text resources "Task" and
+// in the order of the config table (ConfigTable.h), reads the text resources "Task" and
 // "Hats", builds the derived tables and the match set-up generator, and
 // raises OnConfigsLoaded. Afterwards it is the one place the configs are
 // read through.
@@ -29,6 +28,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/events/Event.h"
 #include "engine/loop/Task.h"
@@ -46,9 +46,11 @@
 #include "game/data/HatsConfig.h"
 #include "game/data/HeroConfig.h"
 #include "game/data/OnboardingConfig.h"
+#include "game/data/ServerRecords.h"
 #include "game/data/ShopConfig.h"
 #include "game/data/TaskConfig.h"
 #include "game/data/UpgradeConfig.h"
+#include "game/framework/BinarySerializer.h"
 
 namespace game {
 
@@ -86,9 +88,6 @@ class Configs : public engine::Component {
   static constexpr std::string_view kNoBoost = "Unable to find Boost Info with UID: ";
   static constexpr std::string_view kNoBullet = "BulletInfo for BulletUID = ";
   static constexpr std::string_view kNoBulletTail = " is null";
-  // The configs in load order.
-  static constexpr std::array<std::string_view, 12> kLoadOrder = {
-      "General", "Hero", "Gun", "Bullet", "Onboarding", "Brawl", "Boost", "Shop", "Upgrade", "Ads", "AI", "Campaign"};
 
   using GeneratorFactory = std::function<std::shared_ptr<BrawlDataGenerator>(const FBrawlDataGeneratorDef&)>;
 
@@ -133,6 +132,10 @@ class Configs : public engine::Component {
   // The haptics on-switch, set when all configs are loaded.
   bool HapticsOn() const { return bHapticsOn_; }
 
+  // The player's display name, for the leaderboard rule; start-up points
+  // it at the user. Unset or empty: "SomeUserName".
+  void SetPlayerName(std::function<std::string()> name) { PlayerName_ = std::move(name); }
+
   EState State() const { return State_; }
 
   // Starts the loading routine; subscribe OnConfigsLoaded first.
@@ -141,7 +144,16 @@ class Configs : public engine::Component {
   // the bytes hold a T, absent when they hold anything else; without bytes
   // Ref keeps what it held. False (with the error) when Ref is absent after.
   template <class T>
-  bool InitConfig(std::optional<T>& Ref, std::string_view Name);
+  bool InitConfig(std::optional<T>& Ref, std::string_view Name) {
+    game::ConfigLoader* loader = ConfigLoader.Get();
+    std::optional<ConfigLoader::Bytes> bytes = loader ? loader->GetLoadedConfigBytes(Name) : std::nullopt;
+    if (bytes) Ref = BinarySerializer::FromByteArray<T>(*bytes);  // another root, or unreadable: absent
+    if (!Ref) {
+      engine::Log::Error(std::string(kUnableToLoadConfig) + std::string(Name), this);
+      return false;
+    }
+    return true;
+  }
   // Runs the loader's locale sync for that language and waits for it.
   engine::Task SyncLocaleWithServer(std::string Lang);
   // The generator, the haptics switch, OnConfigsLoaded(true).
@@ -171,6 +183,13 @@ class Configs : public engine::Component {
   Resource GetLockedCost(const Resource* OriginalCost, int LevelDelta) const;
   std::optional<ResourceList> GetRewardForBrawl(int WinTeamID, int PlayerHeroLevel) const;
   std::optional<std::array<float, 3>> StepAmountTimeForExpPickups() const;
+  // Adds bot names from a leaderboard answer to the generator's list of
+  // players' names (see game::UpdatePlayersNamesForBrawl: more than 10
+  // entries, while 4 names or fewer are held, each made plain text first).
+  // An answer before the generator exists is kept and handed to it when it
+  // is made. Positions are drawn from a stream of the hub's own, so an
+  // answer arriving mid-match never shifts the match's draws.
+  void UpdatePlayersNamesForBrawl(const std::vector<LeaderboardEntry>* Entries);
   bool GetBoolFromGeneralConfig(int Index) const;
   void SetupTapticValues();
   float GetLoadAdsWaitTime() const;
@@ -191,6 +210,9 @@ class Configs : public engine::Component {
   GeneratorFactory GeneratorFactory_;
   FBrawlDataGeneratorDef GeneratorDef_;
   std::function<int()> VibrationSetting_;
+  std::function<std::string()> PlayerName_;
+  std::vector<std::string> PendingUserNames_;  // until the generator exists
+  engine::Random NamesRND_;
   bool bHapticsOn_ = true;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/framework/WrappingInt.h"
+#include "game/data/SaturatingInt.h"
 
 namespace game {
 namespace {
@@ -13,17 +13,17 @@ int Sign(std::int32_t a, std::int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); 
 
 bool Resource::Add(std::int32_t AddAmount, bool bOverflow) {
   if (MaxAmount <= 0 || bOverflow) {
-    Amount = WrapAdd(Amount, AddAmount);
+    Amount = SatAdd(Amount, AddAmount);
     return true;
   }
   if (Amount >= MaxAmount) return false;
-  Amount = std::min(MaxAmount, WrapAdd(Amount, AddAmount));
+  Amount = std::min(MaxAmount, SatAdd(Amount, AddAmount));
   return true;
 }
 
 std::int32_t Resource::Remove(std::int32_t RemoveAmount) {
   const std::int32_t old = Amount;
-  Amount = std::max<std::int32_t>(0, WrapSub(Amount, RemoveAmount));
+  Amount = std::max<std::int32_t>(0, SatSub(Amount, RemoveAmount));
   return std::min(old, RemoveAmount);
 }
 
@@ -58,7 +58,7 @@ bool ResourceList::Add(const Resource* EntryToAdd) {
     return true;
   }
   if (existing->MaxAmount > 0 && existing->Amount >= existing->MaxAmount) return false;
-  existing->Amount = WrapAdd(existing->Amount, EntryToAdd->Amount);
+  existing->Amount = SatAdd(existing->Amount, EntryToAdd->Amount);
   if (existing->MaxAmount > 0) existing->Amount = std::min(existing->Amount, existing->MaxAmount);
   return true;
 }
@@ -67,9 +67,11 @@ bool ResourceList::Remove(const Resource* Res) {
   if (!Res) return false;
   Resource* entry = Get(Res->Type);
   if (!entry) return false;
-  const bool enough = entry->Amount >= Res->Amount;
-  entry->Amount = std::max<std::int32_t>(0, WrapSub(entry->Amount, Res->Amount));
-  return enough;
+  // More than is held takes nothing: the caller refuses the purchase
+  // instead of losing the whole balance.
+  if (entry->Amount < Res->Amount) return false;
+  entry->Amount = std::max<std::int32_t>(0, SatSub(entry->Amount, Res->Amount));
+  return true;
 }
 
 }  // namespace game

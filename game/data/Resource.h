@@ -3,8 +3,8 @@
 //
 // Resource is a plain value. MaxAmount > 0 caps Amount; 0 or less means no
 // cap. Costs, grants and change deltas are made with MaxAmount -1.
-// Amount arithmetic wraps like the 32-bit integers of the config and profile
-// formats instead of overflowing into undefined behaviour.
+// Amount arithmetic saturates at the ends of the 32-bit range: a sum past
+// 2^31 - 1 stays there instead of wrapping into a negative balance.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,9 +100,9 @@ struct ResourceList {
   bool Add(const Resource* EntryToAdd);
   bool Add(const Resource& EntryToAdd) { return Add(&EntryToAdd); }
 
-  // Takes Res.Amount from the entry of its type (never below 0). True only
-  // when the entry held at least that much; false and no change when there is
-  // no such entry or Res is absent.
+  // Takes Res.Amount from the entry of its type (never below 0) when the
+  // entry holds at least that much. False and no change otherwise: no such
+  // entry, Res absent, or less held than asked (nothing is taken then).
   bool Remove(const Resource* Res);
   bool Remove(const Resource& Res) { return Remove(&Res); }
 

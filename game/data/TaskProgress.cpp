@@ -8,10 +8,21 @@
 
 namespace game {
 
-Task::Task() : Rng_(std::random_device{}()) {}
+namespace {
+
+// The seeds of tasks made without one: a stream of their own, derived from
+// the run's seed, so drawing them never moves the engine's shared stream.
+std::uint64_t NextTaskSeed() {
+  static engine::Random stream(engine::Random::Global().SeedValue() ^ 0x7A5C0FFEE15EEDull);
+  return stream.NextU64();
+}
+
+}  // namespace
+
+Task::Task() : Rng_(NextTaskSeed()) {}
 
 Task::Task(std::string uid, const IntInt& Goal, const std::vector<Resource>& PossibleReward)
-    : Rng_(std::random_device{}()) {
+    : Rng_(NextTaskSeed()) {
   Generate(std::move(uid), Goal, PossibleReward);
 }
 
@@ -27,7 +38,7 @@ void Task::Generate(std::string uid, const IntInt& Goal, const std::vector<Resou
   UID = std::move(uid);
   std::int32_t goal = Goal.I1;
   // An empty or inverted range has only its low end.
-  if (Goal.I2 > Goal.I1) goal = std::uniform_int_distribution<std::int32_t>(Goal.I1, Goal.I2 - 1)(Rng_);
+  if (Goal.I2 > Goal.I1) goal = Rng_.Range(Goal.I1, Goal.I2);
   Progress = IntInt(0, goal);
   Reward = GenerateReward(goal, Goal, PossibleReward);
   Consumed = false;
@@ -36,7 +47,7 @@ void Task::Generate(std::string uid, const IntInt& Goal, const std::vector<Resou
 std::optional<Resource> Task::GenerateReward(std::int32_t goal, const IntInt& goalDisp,
                                              const std::vector<Resource>& rewards) {
   if (rewards.empty()) return std::nullopt;
-  const auto index = std::uniform_int_distribution<std::size_t>(0, rewards.size() - 1)(Rng_);
+  const auto index = static_cast<std::size_t>(Rng_.Range(0, static_cast<int>(rewards.size())));
   const Resource& pick = rewards[index];
   // Single precision on purpose: the reward tables were tuned against it.
   // Differences in 64 bits: far-apart values of a bad config must not
@@ -71,7 +82,7 @@ bool Task::UpdateProgress(std::int32_t value, bool set) {
 }
 
 Resource* Task::ClaimReward() {
-  if (!Done()) return nullptr;
+  if (!Done() || Consumed) return nullptr;
   Consumed = true;
   return Reward ? &*Reward : nullptr;
 }

@@ -8,14 +8,17 @@
 //   (progress no longer changes), consumed once its reward was claimed.
 // - A new task draws its goal from [Goal.I1, Goal.I2) and its reward from one
 //   of the possible rewards, scaled by where the goal lies in that range.
-// - Each task has its own random generator; it is never saved.
+// - Each task has its own random generator (the engine's, never the match's
+//   stream); it is never saved. Tasks made without a seed take theirs from
+//   the tasks' own stream, which follows the run's --seed, so a seeded run
+//   makes the same missions and no match draw shifts because of them.
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/formats/DateTime.h"
 #include "engine/formats/Reflect.h"
 #include "game/data/Resource.h"
@@ -40,7 +43,7 @@ class Task {
   // Only the generator; the fields come from JSON.
   Task();
   // A new task from a goal range and its possible rewards (a task level of
-  // the task config). The generator is seeded from the device.
+  // the task config), seeded from the tasks' stream.
   Task(std::string uid, const IntInt& Goal, const std::vector<Resource>& PossibleReward);
   // The same with a fixed seed, so a run can be repeated.
   Task(std::string uid, const IntInt& Goal, const std::vector<Resource>& PossibleReward, std::uint32_t seed);
@@ -54,7 +57,7 @@ class Task {
   // False, and no change, once done or without progress.
   bool UpdateProgress(std::int32_t value, bool set);
   // Marks the task consumed and gives its own reward (not a copy); nullptr
-  // while not done. Claiming again gives it again.
+  // while not done, and once claimed: a reward is paid once.
   Resource* ClaimReward();
   // One of rewards at random, scaled by goal's place in goalDisp; rounded
   // half to even, MaxAmount -1. Absent for an empty list.
@@ -75,7 +78,7 @@ class Task {
  private:
   void Generate(std::string uid, const IntInt& Goal, const std::vector<Resource>& PossibleReward);
 
-  std::mt19937 Rng_;
+  engine::Random Rng_;
 };
 
 struct TaskProgress {

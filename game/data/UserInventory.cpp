@@ -1,5 +1,8 @@
 #include "game/data/UserInventory.h"
 
+#include <map>
+
+#include "engine/core/Log.h"
 #include "game/core/Constants.h"
 
 namespace game {
@@ -46,21 +49,38 @@ UserInventory& UserInventory::operator=(UserInventory&& other) noexcept {
   return *this;
 }
 
-void UserInventory::MakeTransaction(const Reward* reward, const ResourceList* ressToRemove, bool needSaving) {
+bool UserInventory::Covers(const ResourceList& costs) const {
+  std::map<ResType, std::int64_t> need;  // summed wide: many entries cannot wrap
+  for (const Resource& c : costs.Data)
+    if (c.Amount > 0) need[c.Type] += c.Amount;
+  for (const auto& [type, amount] : need) {
+    const Resource* owned = Ress ? Ress->Get(type) : nullptr;
+    if ((owned ? owned->Amount : 0) < amount) return false;
+  }
+  return true;
+}
+
+bool UserInventory::MakeTransaction(const Reward* reward, const ResourceList* ressToRemove, bool needSaving) {
   if (ressToRemove) {
+    if (!Covers(*ressToRemove)) {
+      std::string costs;
+      for (const Resource& c : ressToRemove->Data) costs += c.ToString();
+      engine::Log::Warning(std::string(kCostsNotCovered) + costs);
+      return false;
+    }
     for (const auto& cost : ressToRemove->Data) RemoveRes(cost);
   }
   if (reward) AddReward(*reward);
   if (reward || ressToRemove) OnMakeTransactionEvent.Invoke(ressToRemove, reward, needSaving);
+  return true;
 }
 
-void UserInventory::MakeTransaction(const Reward* reward, const Resource* res) {
+bool UserInventory::MakeTransaction(const Reward* reward, const Resource* res) {
   if (res) {
     const ResourceList costs(*res);
-    MakeTransaction(reward, &costs, false);
-  } else {
-    MakeTransaction(reward, nullptr, false);
+    return MakeTransaction(reward, &costs, false);
   }
+  return MakeTransaction(reward, nullptr, false);
 }
 
 void UserInventory::AddReward(const Reward& reward) {

@@ -65,12 +65,20 @@ class UserInventory {
   // Takes the items and resources; this inventory's subscribers stay.
   UserInventory& operator=(UserInventory&& other) noexcept;
 
-  // Removes each cost entry in order (results ignored: the caller tested Has;
-  // an uncovered entry empties that resource silently), then adds the reward,
-  // then raises OnMakeTransactionEvent. Nothing at all when both are absent.
-  void MakeTransaction(const Reward* reward, const ResourceList* ressToRemove, bool needSaving);
+  static constexpr std::string_view kCostsNotCovered = "Transaction refused: the costs are not covered: ";
+
+  // Removes each cost entry in order, then adds the reward, then raises
+  // OnMakeTransactionEvent. Nothing at all when both are absent. When the
+  // resources owned do not cover every cost (entries of one type summed),
+  // nothing happens either: no cost is taken, no reward given, no event
+  // raised; it logs kCostsNotCovered and gives false. A reward is never
+  // given for a price that was not paid.
+  bool MakeTransaction(const Reward* reward, const ResourceList* ressToRemove, bool needSaving);
   // One cost (or none) wrapped in a list; never asks for a server save.
-  void MakeTransaction(const Reward* reward, const Resource* res);
+  bool MakeTransaction(const Reward* reward, const Resource* res);
+  // The resources owned cover every cost entry (those of one type summed;
+  // entries of 0 or less need nothing).
+  bool Covers(const ResourceList& costs) const;
 
   // Resources through Add, then heroes, guns, hats at level 1. Boxes are the
   // gacha's business.
@@ -79,8 +87,8 @@ class UserInventory {
   void Add(const std::vector<Resource>& ress) { Add(&ress); }
   void Add(const Resource& Res);
 
-  // False when Ress is absent, the type is not owned or less is owned than
-  // asked (the amount then drops to 0 without an event).
+  // False, and no change, when Ress is absent, the type is not owned or
+  // less is owned than asked.
   bool RemoveRes(const Resource& Res);
 
   // A copy of the owned entry; NONE, 0, 0 when that type is not owned;

@@ -88,8 +88,12 @@ int ExtensionMethods::RandomNear(int Value, int Delta) {
   return Range(clamp(lo), clamp(hi));
 }
 
-Resource* ExtensionMethods::ParseResFromString(Resource* Res, std::string_view ResString) {
-  if (!Res || ResString.empty()) return Res;
+namespace {
+
+// "SOFT,100" into type and amount (0 or less becomes 1); false, with out
+// unchanged, when the text does not read.
+bool ParseRes(std::string_view ResString, Resource& out) {
+  if (ResString.empty()) return false;
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (;;) {
@@ -98,13 +102,20 @@ Resource* ExtensionMethods::ParseResFromString(Resource* Res, std::string_view R
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  if (parts.size() < 2) return Res;
+  if (parts.size() < 2) return false;
   ResType type{};
   std::int32_t amount = 0;
-  if (!EnumTryParse(Trim(parts[0]), type) || !ParseInt(parts[1], amount)) return Res;
+  if (!EnumTryParse(Trim(parts[0]), type) || !ParseInt(parts[1], amount)) return false;
   if (amount <= 0) amount = 1;
-  Res->Type = type;
-  Res->Amount = amount;
+  out.Type = type;
+  out.Amount = amount;
+  return true;
+}
+
+}  // namespace
+
+Resource* ExtensionMethods::ParseResFromString(Resource* Res, std::string_view ResString) {
+  if (Res) ParseRes(ResString, *Res);
   return Res;
 }
 
@@ -169,8 +180,9 @@ bool ExtensionMethods::TryParse(Reward* R, std::string_view ParseMe) {
     R->Boxes = {box};
     return true;
   }
-  Resource res(ResType::REVIVE, 1, -1);
-  ParseResFromString(&res, ParseMe);
+  // A resource text, or nothing: a text that does not read grants nothing.
+  Resource res(ResType::NONE, 0, -1);
+  if (!ParseRes(ParseMe, res) || res.Type == ResType::NONE) return false;
   R->Ress = {res};
   return true;
 }

@@ -109,8 +109,9 @@ class ExtensionMethods {
   static void Add(Reward* R1, const Reward* R2, bool bDuplicateHeroes, bool bDuplicateGuns, bool bDuplicateHats);
 
   // Fills R from one reward text ("HERO_x", "GUN_x", "HAT_x", "BOX_A", or a
-  // resource text); false for an empty text, a prefix with no identifier,
-  // or an unknown chest kind.
+  // resource text "SOFT,100"); false, with R unchanged, for an empty text, a
+  // prefix with no identifier, an unknown chest kind, or any other text that
+  // does not read as a resource of some kind (NONE is no resource).
   static bool TryParse(Reward* R, std::string_view ParseMe);
 
   // Bullet damage times the gun's coefficient, rounded half to even; -1 when

@@ -1,18 +1,26 @@
 #include "game/framework/IntEncryptor.h"
 
-#include <random>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+
+#include "engine/core/Random.h"
 #include "game/framework/WrappingInt.h"
 
 namespace game {
 
 namespace {
 
-// A non-negative offset below 2^31 - 1 from the shared source.
+// A non-negative offset below 2^31 - 1. The offsets only hide values, they
+// never reach play: a generator of their own, so masking a counter never
+// moves the game's seeded stream, seeded from the clock and the process so
+// that two runs mask differently.
 std::int32_t NextOffset() {
-  static std::mt19937 source{std::random_device{}()};
-  static std::uniform_int_distribution<std::int32_t> range(0, 0x7FFFFFFE);
-  return range(source);
+  static engine::Random source(
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (static_cast<std::uint64_t>(::getpid()) << 32) ^ 0x1E2C0DE5ull);
+  return source.Range(0, 0x7FFFFFFF);
 }
 
 }  // namespace

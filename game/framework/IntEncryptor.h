@@ -4,8 +4,9 @@
 // write and every read, so a memory scanner never sees the same number
 // twice. All sums wrap around in 32 bits, so every int comes back exactly.
 //
-// One random source serves the whole program; it is seeded unpredictably on
-// first use (it hides values, it is not part of the game's seeded randomness).
+// One random source of its own serves every encryptor; it is seeded from
+// the clock on first use (it hides values, it is not part of the game's
+// seeded randomness, and never draws from it).
 #include <cstdint>
 #include <string_view>
 

@@ -1,25 +1,14 @@
 #include "tools/configtool/ConfigKinds.h"
 
 #include <fstream>
+#include <type_traits>
 #include <iterator>
 
 #include "engine/formats/Nrbf.h"
-#include "game/data/AIConfig.h"
-#include "game/data/AdsConfig.h"
-#include "game/data/BoostConfig.h"
-#include "game/data/BrawlConfig.h"
-#include "game/data/BulletConfig.h"
-#include "game/data/CampaignConfig.h"
-#include "game/data/GeneralConfig.h"
-#include "game/data/GunConfig.h"
+#include "game/data/ConfigTable.h"
 #include "game/data/HatPlacement.h"
 #include "game/data/HatsConfig.h"
-#include "game/data/HeroConfig.h"
-#include "game/data/OnboardingConfig.h"
-#include "game/data/PlayerConfig.h"
-#include "game/data/ShopConfig.h"
 #include "game/data/TaskConfig.h"
-#include "game/data/UpgradeConfig.h"
 #include "game/framework/LocaleData.h"
 
 namespace configtool {
@@ -84,26 +73,19 @@ ConfigKind Text(std::string_view name) {
 }  // namespace
 
 const std::vector<ConfigKind>& AllKinds() {
-  static const std::vector<ConfigKind> kinds = {
-      Binary<game::GeneralConfig>("General"),
-      Binary<game::HeroConfig>("Hero"),
-      Binary<game::GunConfig>("Gun"),
-      Binary<game::BulletConfig>("Bullet"),
-      Binary<game::OnboardingConfig>("Onboarding"),
-      Binary<game::BrawlConfig>("Brawl"),
-      Binary<game::BoostConfig>("Boost"),
-      Binary<game::ShopConfig>("Shop"),
-      Binary<game::UpgradeConfig>("Upgrade"),
-      Binary<game::AdsConfig>("Ads"),
-      Binary<game::AIConfig>("AI"),
-      Binary<game::CampaignConfig>("Campaign"),
-      Binary<game::PlayerConfig>("Player"),
-      Binary<game::LocaleData>("Locale"),
-      Text<game::TempTaskConfig>("Task"),
-      Text<game::HatsConfig>("Hats"),
-      Text<game::HatsCharactersTable>("HatsCharactersTable"),
-      Text<game::HatToCharacterTable>("HatToCharacterTable"),
-  };
+  static const std::vector<ConfigKind> kinds = [] {
+    std::vector<ConfigKind> out;
+    // The game's config table, in its order, then the families and text resources.
+    game::ForEachConfig([&out](const auto& row) {
+      out.push_back(Binary<typename std::remove_cvref_t<decltype(row)>::Record>(row.Name));
+    });
+    out.push_back(Binary<game::LocaleData>("Locale"));
+    out.push_back(Text<game::TempTaskConfig>("Task"));
+    out.push_back(Text<game::HatsConfig>("Hats"));
+    out.push_back(Text<game::HatsCharactersTable>("HatsCharactersTable"));
+    out.push_back(Text<game::HatToCharacterTable>("HatToCharacterTable"));
+    return out;
+  }();
   return kinds;
 }
 
@@ -120,10 +102,7 @@ const ConfigKind* FindKindByRootClass(std::string_view rootClass) {
 }
 
 std::vector<std::string> BinaryConfigNames() {
-  std::vector<std::string> out;
-  for (const auto& k : AllKinds())
-    if (k.Form == KindForm::Binary && k.Name != "Locale") out.emplace_back(k.Name);
-  return out;
+  return std::vector<std::string>(game::kConfigNames.begin(), game::kConfigNames.end());
 }
 
 std::vector<std::string> TextResourceNames() {

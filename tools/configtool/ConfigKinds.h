@@ -2,8 +2,9 @@
 // The config kinds the content pipeline knows, by config name and by the
 // class name of their root record.
 //
-// Binary kinds are the built-in MS-NRBF configs ("Hero" -> Hero.bytes, root
-// VelkarTypeDefs.Config.HeroConfig). Text kinds are the JSON text resources
+// Binary kinds are the built-in MS-NRBF configs of the game's config table
+// (game/data/ConfigTable.h: "Hero" -> Hero.bytes, root
+// VelkarTypeDefs.Config.HeroConfig), and the language tables ("Locale"). Text kinds are the JSON text resources
 // the game reads with its full JSON binding ("Task", "Hats",
 // "HatsCharactersTable", "HatToCharacterTable"); encoding one checks it
 // strictly and writes the text that binding reads.
@@ -41,7 +42,7 @@ const std::vector<ConfigKind>& AllKinds();
 const ConfigKind* FindKind(std::string_view name);
 const ConfigKind* FindKindByRootClass(std::string_view rootClass);
 
-// The names of the built-in binary configs, in the game's loading order.
+// The names of the built-in binary configs: the config table's, in its order.
 std::vector<std::string> BinaryConfigNames();
 // The names of the JSON text resources.
 std::vector<std::string> TextResourceNames();

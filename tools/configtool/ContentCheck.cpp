@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "engine/formats/Nrbf.h"
+#include "game/data/ConfigTable.h"
 #include "tools/configtool/ConfigKinds.h"
 
 namespace configtool {
@@ -186,19 +188,10 @@ const std::vector<std::string>& KnownTaskKinds() {
 bool LoadContentSet(const fs::path& configDir, const fs::path& resourceDir, ContentSet& s,
                     std::vector<std::string>& errors) {
   std::size_t before = errors.size();
-  LoadConfig(configDir, "General", s.General, errors);
-  LoadConfig(configDir, "Hero", s.Hero, errors);
-  LoadConfig(configDir, "Gun", s.Gun, errors);
-  LoadConfig(configDir, "Bullet", s.Bullet, errors);
-  LoadConfig(configDir, "Onboarding", s.Onboarding, errors);
-  LoadConfig(configDir, "Brawl", s.Brawl, errors);
-  LoadConfig(configDir, "Boost", s.Boost, errors);
-  LoadConfig(configDir, "Shop", s.Shop, errors);
-  LoadConfig(configDir, "Upgrade", s.Upgrade, errors);
-  LoadConfig(configDir, "Ads", s.Ads, errors);
-  LoadConfig(configDir, "AI", s.AI, errors);
-  LoadConfig(configDir, "Campaign", s.Campaign, errors);
-  LoadConfig(configDir, "Player", s.Player, errors);
+  game::ForEachConfig([&](const auto& row) {
+    using Record = typename std::remove_cvref_t<decltype(row)>::Record;
+    LoadConfig(configDir, row.Name, s.Config<Record>(), errors);
+  });
   LoadResource(resourceDir, "Task", s.Task, errors);
   LoadResource(resourceDir, "Hats", s.Hats, errors);
   LoadResource(resourceDir, "HatsCharactersTable", s.HatPlacements, errors);

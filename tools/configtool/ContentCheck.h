@@ -10,6 +10,7 @@
 // RESOURCE_DIR/NAME.json.
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/data/AIConfig.h"
@@ -49,6 +50,14 @@ struct ContentSet {
   game::HatsConfig Hats;
   game::HatsCharactersTable HatPlacements;
   game::HatToCharacterTable CharacterTypes;
+
+  // The record of a config of the game's table, by its type (each type is
+  // one member above), so loading can walk the table.
+  template <class T>
+  T& Config() {
+    return std::get<T&>(std::tie(General, Hero, Gun, Bullet, Onboarding, Brawl, Boost, Shop, Upgrade, Ads, AI,
+                                 Campaign, Player));
+  }
 };
 
 // False when any file is missing or does not read; `errors` names each.

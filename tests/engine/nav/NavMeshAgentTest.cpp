@@ -71,9 +71,10 @@ TEST_F(NavAgents, WalksAroundTheWallAndStopsWithinTheStoppingDistance) {
       EXPECT_LE(agent->Velocity().Length(), agent->Speed + 1e-3f) << "frame " << frames;
       // Velocity changes by at most Acceleration per second, except for the
       // last centimetres, where a step is cut short to land on the stopping point.
-      if (agent->RemainingDistance() > stopping + 0.01f)
+      if (agent->RemainingDistance() > stopping + 0.01f) {
         EXPECT_LE((agent->Velocity() - lastVelocity).Length(), agent->Acceleration * kDt + 1e-3f)
             << "frame " << frames;
+      }
       // Never walking away from the goal (the estimate between corner
       // searches may be a few centimetres short).
       EXPECT_LE(agent->RemainingDistance(), lastRemaining + 0.05f) << "frame " << frames;

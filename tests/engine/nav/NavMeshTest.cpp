@@ -238,6 +238,23 @@ TEST(NavMeshBuild, RefusesWhatCannotBeBuilt) {
   }
 }
 
+TEST(NavMeshBuild, LeavesOutBadFloorsAndMarks) {
+  NavMeshDef def = navtest::Arena();
+  def.Floors.push_back({{{30, 0}, {40, 0}}});                                // two points
+  def.Floors.push_back({{{30, 0}, {40, 0}, {50, 0}}});                       // no surface
+  def.Floors.push_back(NavFloor::FromRect({30, 0, 5, 5}, kNavMaxAreas));     // area out of range
+  def.Areas.push_back({{{2, 2}, {4, 2}, {4, 4}, {2, 4}}, -1});
+  LogCapture log;
+  std::shared_ptr<const NavMesh> mesh = NavMesh::Build(def);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Warning,
+                      "NavMesh: a floor with fewer than three points, no surface or a bad area is left out"), 3);
+  EXPECT_EQ(log.Count(LogLevel::Warning,
+                      "NavMesh: an area mark with fewer than three points or a bad area is left out"), 1);
+  EXPECT_FALSE(mesh->IsOnMesh({32, 2}));
+  EXPECT_EQ(mesh->SamplePosition({3, 3}, 0.1f)->Area, kNavWalkableArea);
+}
+
 TEST(NavMeshCacheTest, BuildsOncePerMapAndDefinition) {
   NavMeshCache cache;
   const NavMeshDef arena = navtest::Arena();

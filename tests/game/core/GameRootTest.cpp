@@ -340,5 +340,24 @@ TEST_F(RootTest, SetUserNameSavesIt) {
   EXPECT_EQ(Persist->SavedUser()->Name, "Ace");
 }
 
+// Names reach other players: text outside the name rules is refused and
+// the old name stays, stored and in memory.
+TEST_F(RootTest, SetUserNameRefusesTextOutsideTheNameRules) {
+  MakeRoot();
+  Root->InitFirst();
+  RestoreUser();
+  ASSERT_TRUE(Root->SetUserName("  Ace Pilot "));
+  EXPECT_EQ(Persist->SavedUser()->Name, "Ace Pilot");
+  engine::LogCapture log;
+  const std::vector<std::string> refused = {"Al", "", "   ", "Ace\nPilot", "Ace\x1b[2J", std::string(16, 'x'),
+                                            "Ace\xFFPilot"};
+  for (const std::string& bad : refused) {
+    EXPECT_FALSE(Root->SetUserName(bad)) << bad;
+    EXPECT_EQ(Root->User()->Name, "Ace Pilot");
+    EXPECT_EQ(Persist->SavedUser()->Name, "Ace Pilot");
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, Game::kBadUserName), 7);
+}
+
 }  // namespace
 }  // namespace game::test

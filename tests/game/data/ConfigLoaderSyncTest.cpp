@@ -41,11 +41,14 @@ class RecordingSource : public IConfigSource {
   engine::Task Get(std::string uri, Callback done) override {
     Uris.push_back(uri);
     std::optional<std::string> answer;
-    engine::Task inner = Inner_->Get(uri, [&answer](const std::optional<std::string>& text) { answer = text; });
+    engine::Task inner = Inner_->Get(MapUri ? MapUri(uri) : uri,
+                                     [&answer](const std::optional<std::string>& text) { answer = text; });
     co_await std::move(inner);  // a named task: GCC 12 destroys co_await temporaries twice
     done(Rewrite_ ? Rewrite_(uri, std::move(answer)) : answer);
   }
   std::vector<std::string> Uris;
+  // What the server is really asked for, when set (to make it answer an error).
+  std::function<std::string(const std::string&)> MapUri;
 
  private:
   std::shared_ptr<IConfigSource> Inner_;
@@ -236,6 +239,161 @@ TEST_F(ConfigSyncTest, DownloadFailingACheckStopsTheUpdateAndWritesNothing) {
     EXPECT_TRUE(log.Has(LogLevel::Error, c.Message)) << c.Message;
     EXPECT_FALSE(fs::exists(VersionedFolder()));
     EXPECT_TRUE(Loader->LoadedConfigBytes().empty());
+  }
+}
+
+// A list that is no list, or an error instead of one, changes nothing and
+// asks for nothing more; the built-ins stay in use.
+TEST_F(ConfigSyncTest, ListThatDoesNotArriveOrReadChangesNothing) {
+  struct Case {
+    const char* Label;
+    RecordingSource::Rewrite Rewrite;
+    std::function<std::string(const std::string&)> MapUri;
+  };
+  auto answer = [](std::string text) {
+    return [text](const std::string& uri, std::optional<std::string> got) -> std::optional<std::string> {
+      return uri == kListUri ? std::optional<std::string>(text) : got;
+    };
+  };
+  const Case cases[] = {
+      {"not JSON", answer("<html>busy</html>"), nullptr},
+      {"an object, not an array", answer(R"({"name":"General","md5":"x"})"), nullptr},
+      {"an array of something else", answer("[1,2,3]"), nullptr},
+      {"empty text", answer(""), nullptr},
+      {"an HTTP error from the server", nullptr,
+       [](const std::string& uri) { return uri == kListUri ? std::string("Config/?version=20") : uri; }},
+  };
+  WriteBuiltIns();
+  for (auto& [name, bytes] : test::DefaultConfigBytes()) Serve(name, bytes);
+  Serve("General", test::ToBytes(ChangedGeneral()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Loader = engine::GameObject::Create("Loader")->AddComponent<ConfigLoader>();
+    UseSource(c.Rewrite);
+    Source->MapUri = c.MapUri;
+    engine::LogCapture log;
+    Run(Loader->SyncWithServer());
+    EXPECT_EQ(Source->Uris, std::vector<std::string>{kListUri});
+    EXPECT_FALSE(fs::exists(VersionedFolder()));
+    EXPECT_TRUE(Loader->LoadedConfigBytes().empty());
+    EXPECT_EQ(Loader->GetLoadedConfigBytes("General"), test::DefaultConfigBytes().at("General"));
+  }
+  EXPECT_EQ(Stand->CountLog("Config/ 404"), 1);  // the server did answer with an error
+}
+
+// Downloads that never arrive leave their own configs as they were; the
+// ones that did arrive are still written together.
+TEST_F(ConfigSyncTest, DownloadsLostMidSyncKeepTheirLocalVersions) {
+  struct Case {
+    const char* Label;
+    bool bServerDiesAfterTheList;
+    std::vector<std::string> Written;
+  };
+  const Case cases[] = {
+      {"the server goes away after the list", true, {}},
+      {"one download is lost, one answered with an HTTP error", false, {"General"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    if (!Stand) {
+      Stand = std::make_unique<game::test::StandInServer>(std::vector<std::string>{"--config-dir", ServerConfigs.string()});
+      ASSERT_TRUE(Stand->Ok()) << Stand->Problem();
+      ConfigureServer(*Server, ServerConnection::ServerType::LOCAL,
+                      test::GenerousTimeLimits(DesktopServerSettings(ServerConnection::ServerType::LOCAL,
+                                                                     Stand->Port(), Stand->CertPath())));
+    }
+    fs::remove_all(ServerConfigs);
+    fs::remove_all(Constants::DirectoryPath::CONFIG_PATH_WO_VERSION());
+    Loader = engine::GameObject::Create("Loader")->AddComponent<ConfigLoader>();
+    const Bytes oldHero = test::ToBytes(HeroConfig{});
+    test::WriteFile(VersionedFolder() / "Hero.bytes", oldHero);
+    Serve("General", test::ToBytes(ChangedGeneral()));
+    HeroConfig heroes;
+    heroes.Data.push_back(std::make_shared<HeroInfo>());
+    heroes.Data.back()->UID = "Hero01";
+    Serve("Hero", test::ToBytes(heroes));
+    const bool dies = c.bServerDiesAfterTheList;
+    UseSource([this, dies](const std::string& uri, std::optional<std::string> text) -> std::optional<std::string> {
+      if (uri == kListUri && dies) {
+        Stand.reset();
+        return EditList(uri, std::move(text), [](std::vector<ConfigMeta>& list) {
+          list.push_back(ConfigMeta{"Shop", std::string(32, 'c')});
+        });
+      }
+      if (uri == kListUri)  // Shop is listed but the server has no file: 404
+        return EditList(uri, std::move(text), [](std::vector<ConfigMeta>& list) {
+          list.push_back(ConfigMeta{"Shop", std::string(32, 'c')});
+        });
+      if (uri == "Config/Hero") return std::nullopt;  // lost on the way
+      return text;
+    });
+
+    engine::LogCapture log;
+    Run(Loader->SyncWithServer());
+    EXPECT_EQ(Downloads(), (std::vector<std::string>{"Config/General", "Config/Hero", "Config/Shop"}));
+    EXPECT_EQ(test::ReadFile(VersionedFolder() / "Hero.bytes"), oldHero);
+    EXPECT_EQ(Loader->GetLoadedConfigBytes("Hero"), oldHero);
+    EXPECT_EQ(Written("General"), !c.Written.empty());
+    EXPECT_FALSE(Written("Shop"));
+    std::vector<std::string> cached;
+    for (auto& [name, bytes] : Loader->LoadedConfigBytes()) cached.push_back(name);
+    EXPECT_EQ(cached, c.Written);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+  }
+}
+
+// A download that cannot be written stops the update like one that fails
+// its check: the previous files stay, nothing is cached, nothing staged is
+// left behind. (Tests run as root, so the failures come from paths, not
+// permissions.)
+TEST_F(ConfigSyncTest, FailedWriteKeepsThePreviousFiles) {
+  struct Case {
+    const char* Label;
+    std::function<void(ConfigSyncTest&)> Block;
+    std::string FailedName;
+    bool bLocalFiles;
+  };
+  const Case cases[] = {
+      {"the config folder's parent is a file",
+       [](ConfigSyncTest& t) { test::WriteText(t.Root / "persistent" / "Config", "a file"); },
+       "General", false},
+      {"the second download cannot be written",
+       [](ConfigSyncTest&) {
+         test::WriteText(fs::path(Constants::DirectoryPath::CONFIG_PATH()) / "Hero.bytes.new" / "in-the-way", "x");
+       },
+       "Hero", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    fs::remove_all(ServerConfigs);
+    fs::remove_all(Root / "persistent");
+    Loader = engine::GameObject::Create("Loader")->AddComponent<ConfigLoader>();
+    UseSource(nullptr);
+    WriteBuiltIns();
+    const Bytes oldGeneral = test::ToBytes(GeneralConfig{}), oldHero = test::ToBytes(HeroConfig{});
+    if (c.bLocalFiles) {
+      test::WriteFile(VersionedFolder() / "General.bytes", oldGeneral);
+      test::WriteFile(VersionedFolder() / "Hero.bytes", oldHero);
+    }
+    Serve("General", test::ToBytes(ChangedGeneral()));
+    HeroConfig heroes;
+    heroes.Data.push_back(std::make_shared<HeroInfo>());
+    heroes.Data.back()->UID = "Hero01";
+    Serve("Hero", test::ToBytes(heroes));
+    c.Block(*this);
+
+    engine::LogCapture log;
+    Run(Loader->SyncWithServer());
+    EXPECT_EQ(Downloads(), (std::vector<std::string>{"Config/General", "Config/Hero"}));
+    EXPECT_TRUE(log.Has(LogLevel::Error, std::string(ConfigLoader::kWriteFailed) + c.FailedName +
+                                             std::string(ConfigLoader::kUnableToParseTail)));
+    EXPECT_TRUE(Loader->LoadedConfigBytes().empty());
+    EXPECT_EQ(Loader->GetLoadedConfigBytes("General"), oldGeneral);
+    EXPECT_EQ(Loader->GetLoadedConfigBytes("Hero"), oldHero);
+    if (c.bLocalFiles) {
+      EXPECT_EQ(test::ReadFile(VersionedFolder() / "General.bytes"), oldGeneral);
+      EXPECT_FALSE(fs::exists(VersionedFolder() / "General.bytes.new"));
+    }
   }
 }
 

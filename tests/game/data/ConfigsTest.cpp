@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/loop/Loop.h"
+#include "game/battle/BrawlDataGenerator.h"
 #include "game/data/ConfigLoader.h"
+#include "game/data/ConfigTable.h"
 #include "game/data/PlayerConfig.h"
 #include "game/framework/LocaleData.h"
 #include "game/framework/Md5Utils.h"
@@ -58,7 +62,7 @@ class ConfigsLoadTest : public ConfigFolders {
 // Answers the config list a few frames after it was asked.
 class SlowListSource : public IConfigSource {
  public:
-  engine::Task Get(std::string uri, Callback done) override {
+  engine::Task Get(std::string /*uri*/, Callback done) override {
     ++Asked;
     for (int i = 0; i < 3; ++i) co_await engine::NextFrame();
     done(std::string(R"([{"name":"General","md5":"00000000000000000000000000000000"}])"));
@@ -87,20 +91,24 @@ TEST_F(ConfigsLoadTest, LoaderDestroyedMidSyncStopsTheSyncAndTheLoadFails) {
   EXPECT_FALSE(fs::exists(VersionedFolder()));
 }
 
-// The names of the configs the hub holds, in load order.
+// The names of the configs the hub holds, in load order: the config
+// table's, then the text resources.
 std::vector<std::string> Held(const Configs& h) {
-  const std::pair<const char*, bool> all[] = {
-      {"General", h.General.has_value()},       {"Hero", h.AllHeroes.has_value()},
-      {"Gun", h.AllGuns.has_value()},           {"Bullet", h.AllBullets.has_value()},
-      {"Onboarding", h.Onboarding.has_value()}, {"Brawl", h.Brawl.has_value()},
-      {"Boost", h.Boosts.has_value()},          {"Shop", h.Shop.has_value()},
-      {"Upgrade", h.Upgrade.has_value()},       {"Ads", h.AdsConfig.has_value()},
-      {"AI", h.AI.has_value()},                 {"Campaign", h.Campaign.has_value()},
-      {"Task", h.Task.has_value()},             {"Hats", h.AllHats.has_value()},
-  };
   std::vector<std::string> out;
-  for (auto& [name, b] : all)
-    if (b) out.push_back(name);
+  ForEachConfig([&](const auto& row) {
+    if (row.Member && (h.*row.Member).has_value()) out.emplace_back(row.Name);
+  });
+  if (h.Task) out.push_back("Task");
+  if (h.AllHats) out.push_back("Hats");
+  return out;
+}
+
+// The table's configs that the hub loads at start, in table order.
+std::vector<std::string> LoadedAtStart() {
+  std::vector<std::string> out;
+  ForEachConfig([&](const auto& row) {
+    if (row.Member) out.emplace_back(row.Name);
+  });
   return out;
 }
 
@@ -134,10 +142,11 @@ TEST_F(ConfigsLoadTest, LoadsOnePerFrameInOrderThenBuildsAndReportsOnce) {
     ASSERT_LE(now.size(), before + 1) << "frame " << frame;
     if (now.size() == before + 1) order.push_back(now.back());
   }
-  const std::vector<std::string> expected = {"General", "Hero", "Gun",     "Bullet", "Onboarding",
-                                             "Brawl",   "Boost", "Shop",   "Upgrade", "Ads",
-                                             "AI",      "Campaign", "Task", "Hats"};
+  std::vector<std::string> expected = LoadedAtStart();
+  expected.insert(expected.end(), {"Task", "Hats"});
   EXPECT_EQ(order, expected);
+  // The user-level table is loaded on demand, not at start.
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), "Player"), 0);
   ASSERT_EQ(Results, std::vector<bool>{true});
   EXPECT_EQ(Hub->State(), Configs::EState::Loaded);
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
@@ -160,6 +169,53 @@ TEST_F(ConfigsLoadTest, LoadsOnePerFrameInOrderThenBuildsAndReportsOnce) {
   for (int i = 0; i < 5; ++i) engine::Loop::Step(1.0f / 60.0f);
   EXPECT_EQ(Results.size(), 1u);
   EXPECT_EQ(made.size(), 1u);
+}
+
+// Leaderboard names reach the generator's list, cleaned, without drawing
+// from any stream a match uses; names that come before the generator wait
+// for it.
+TEST_F(ConfigsLoadTest, LeaderboardNamesFillTheGeneratorsList) {
+  WriteBuiltIns();
+  Hub->SetGeneratorFactory(&BrawlDataGenerator::Make);
+  Hub->SetPlayerName([] { return std::string("Myself"); });
+  auto board = [](int n, const std::string& prefix) {
+    std::vector<LeaderboardEntry> out;
+    for (int i = 0; i < n; ++i) out.push_back(LeaderboardEntry{i + 1, prefix + std::to_string(i) + "</i>", 0});
+    return out;
+  };
+  const std::vector<LeaderboardEntry> early = board(12, "<i>Early");  // before the configs: 4 names wait
+  Hub->UpdatePlayersNamesForBrawl(&early);
+  Hub->BeginPlay();
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_NE(Hub->BDGenerator(), nullptr);
+  const std::vector<std::string>& names = Hub->BDGenerator()->AvailableUserNames();
+  EXPECT_EQ(names.size(), 4u);
+
+  std::vector<LeaderboardEntry> ten = board(10, "Ten");
+  Hub->UpdatePlayersNamesForBrawl(&ten);
+  Hub->UpdatePlayersNamesForBrawl(nullptr);
+  EXPECT_EQ(names.size(), 4u);  // 10 entries or fewer: nothing
+
+  std::vector<LeaderboardEntry> large = board(30, "<i>Pal");
+  large[0].UserName = "Myself";
+  large[1].UserName = "WarriorX";
+  const engine::Random global = engine::Random::Global(), hub = Hub->RND;
+  Hub->UpdatePlayersNamesForBrawl(&large);
+  EXPECT_EQ(engine::Random::Global().NextU64(), engine::Random(global).NextU64());
+  EXPECT_EQ(Hub->RND.NextU64(), engine::Random(hub).NextU64());
+
+  // Ten distinct positions; the player and "Warrior" names are skipped.
+  std::vector<std::string> added(names.begin() + 4, names.end());
+  EXPECT_GE(added.size(), 8u);
+  EXPECT_LE(added.size(), 10u);
+  for (const std::string& n : added) {
+    EXPECT_TRUE(n.starts_with("iPal") && n.ends_with("/i")) << n;
+    EXPECT_EQ(std::count(added.begin(), added.end(), n), 1) << n;
+  }
+  // More than four held: the next answer adds nothing.
+  const std::vector<std::string> before = names;
+  Hub->UpdatePlayersNamesForBrawl(&large);
+  EXPECT_EQ(names, before);
 }
 
 TEST_F(ConfigsLoadTest, MissingEditorTablesAreLoggedAndLoadingGoesOn) {
@@ -299,8 +355,8 @@ TEST_F(ConfigsLoadTest, QueriesWithoutConfigs) {
 }
 
 TEST(ConfigLoaderRulesTest, KnownNames) {
-  for (const char* name : {"General", "Hero", "Gun", "Bullet", "Onboarding", "Brawl", "Boost", "Shop", "Upgrade",
-                           "Ads", "AI", "Campaign", "Player", "Locale_en", "Locale_es_latam", "Locale_ko"})
+  for (std::string_view name : kConfigNames) EXPECT_TRUE(ConfigLoader::IsKnownConfigName(name)) << name;
+  for (const char* name : {"Locale_en", "Locale_es_latam", "Locale_ko"})
     EXPECT_TRUE(ConfigLoader::IsKnownConfigName(name)) << name;
   for (const char* name : {"", "Task", "Hats", "general", "General/", "../General", "a/b", "..", "Locale_",
                            "Locale_NUM", "Locale_xx", "Locale_en/../x", "Locale_en\\x", "XLocale_en", "General.bytes"})
@@ -317,6 +373,19 @@ TEST(ConfigLoaderRulesTest, DigestComparisonIgnoresCase) {
   EXPECT_FALSE(ConfigLoader::IsCOnfigNeedToBeLoaded(ConfigMeta{"General", upper}, data));
   EXPECT_TRUE(ConfigLoader::IsCOnfigNeedToBeLoaded(ConfigMeta{"General", md5.substr(1)}, data));
   EXPECT_TRUE(ConfigLoader::IsCOnfigNeedToBeLoaded(ConfigMeta{"General", md5}, std::nullopt));
+}
+
+// Each row's record passes the check under its own name only.
+TEST(ConfigLoaderRulesTest, ParseCheckBindsEveryRowsRecord) {
+  engine::LogCapture log;
+  ForEachConfig([](const auto& row) {
+    using Record = typename std::remove_cvref_t<decltype(row)>::Record;
+    const Bytes bytes = test::ToBytes(Record{});
+    ForEachConfig([&](const auto& other) {
+      EXPECT_EQ(ConfigLoader::CanParseConfigFileResponse(bytes, other.Name), other.Name == row.Name)
+          << row.Name << " bytes checked as " << other.Name;
+    });
+  });
 }
 
 TEST(ConfigLoaderRulesTest, ParseCheckBindsTheRecordOfTheName) {

@@ -11,11 +11,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/formats/Json.h"
 #include "engine/loop/Loop.h"
 #include "game/core/Constants.h"
+#include "game/data/ConfigTable.h"
 #include "game/data/Configs.h"
 #include "game/framework/BinarySerializer.h"
 #include "game/framework/SaveLoadData.h"
@@ -42,16 +44,15 @@ Bytes ToBytes(const T& record) {
   return BinarySerializer::ToByteArray(record);
 }
 
-// The bytes of every config of the hub's table with default records, by name.
+// The bytes of every config the hub loads at start (the config table's rows
+// with a hub member), each a default record, by name.
 inline std::map<std::string, Bytes> DefaultConfigBytes() {
-  return {
-      {"General", ToBytes(GeneralConfig{})},   {"Hero", ToBytes(HeroConfig{})},
-      {"Gun", ToBytes(GunConfig{})},           {"Bullet", ToBytes(BulletConfig{})},
-      {"Onboarding", ToBytes(OnboardingConfig{})}, {"Brawl", ToBytes(BrawlConfig{})},
-      {"Boost", ToBytes(BoostConfig{})},       {"Shop", ToBytes(ShopConfig{})},
-      {"Upgrade", ToBytes(UpgradeConfig{})},   {"Ads", ToBytes(game::AdsConfig{})},
-      {"AI", ToBytes(AIConfig{})},             {"Campaign", ToBytes(CampaignConfig{})},
-  };
+  std::map<std::string, Bytes> out;
+  ForEachConfig([&out](const auto& row) {
+    using Record = typename std::remove_cvref_t<decltype(row)>::Record;
+    if (row.Member) out.emplace(std::string(row.Name), ToBytes(Record{}));
+  });
+  return out;
 }
 
 // A persistent data folder and a built-in resource folder of the test's

@@ -42,6 +42,25 @@ TEST(BrawlReward, ByResultScaledByHeroLevel) {
   EXPECT_FALSE(GetRewardForBrawl(nullptr, 0, 4).has_value());
 }
 
+// amount x (1 + level) stops at the int range instead of wrapping into a
+// small or negative reward.
+TEST(BrawlReward, ScaledRewardSaturates) {
+  struct Case {
+    int amount, level, want;
+  };
+  const Case cases[] = {
+      {1'000'000, 5'000, INT32_MAX},
+      {INT32_MAX, INT32_MAX, INT32_MAX},
+      {-1'000'000, 5'000, INT32_MIN},  // a negative config amount stays negative, never flips
+      {1'000, 4, 5'000},
+  };
+  for (const auto& c : cases) {
+    BrawlConfig b;
+    b.Reward = {List({{ResType::SOFT, c.amount, 0}}), List({}), List({})};
+    EXPECT_EQ(GetRewardForBrawl(&b, 0, c.level)->Data[0].Amount, c.want) << c.amount << " x (1 + " << c.level << ")";
+  }
+}
+
 TEST(BrawlReward, NeedsExactlyThreeListsAndReportsMissingOne) {
   for (std::size_t n : {0u, 2u, 4u}) {
     BrawlConfig b;
@@ -84,10 +103,10 @@ TEST(BrawlConfig, DefaultsAndHeroLevels) {
 
 TEST(BotNames, TakenFromLargeLeaderboards) {
   std::vector<std::string> board;
-  for (int i = 0; i < 30; ++i) board.push_back("P" + std::to_string(i));
+  for (int i = 0; i < 30; ++i) board.push_back("Pal" + std::to_string(i));
   board[3] = "Warrior123";
   board[4] = "";
-  board[5] = "Me";
+  board[5] = "Me and I";
   int askedCount = -1, askedMax = -1;
   RandomDistinct draw = [&](int count, int max) {
     askedCount = count;
@@ -95,29 +114,44 @@ TEST(BotNames, TakenFromLargeLeaderboards) {
     return std::vector<int>{3, 4, 5, 6, 7, 7};
   };
 
-  std::optional<std::vector<std::string>> names;
+  std::vector<std::string> names;
   std::vector<std::string> ten(board.begin(), board.begin() + 10);
-  UpdatePlayersNamesForBrawl(&ten, names, "Me", draw);
-  EXPECT_FALSE(names.has_value());  // 10 entries: nothing at all
-  UpdatePlayersNamesForBrawl(nullptr, names, "Me", draw);
-  EXPECT_FALSE(names.has_value());
+  UpdatePlayersNamesForBrawl(&ten, names, "Me and I", draw);
+  EXPECT_TRUE(names.empty());  // 10 entries: nothing at all
+  UpdatePlayersNamesForBrawl(nullptr, names, "Me and I", draw);
+  EXPECT_TRUE(names.empty());
 
-  UpdatePlayersNamesForBrawl(&board, names, "Me", draw);
+  UpdatePlayersNamesForBrawl(&board, names, "Me and I", draw);
   EXPECT_EQ(askedCount, 10);
   EXPECT_EQ(askedMax, 30);
-  ASSERT_TRUE(names.has_value());
-  EXPECT_EQ(*names, (std::vector<std::string>{"P6", "P7", "P7"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Pal6", "Pal7", "Pal7"}));
 
   // Without a user name the player's name is "SomeUserName".
-  std::optional<std::vector<std::string>> other;
+  std::vector<std::string> other;
   board[6] = "SomeUserName";
   UpdatePlayersNamesForBrawl(&board, other, "", draw);
-  EXPECT_EQ(*other, (std::vector<std::string>{"Me", "P7", "P7"}));
+  EXPECT_EQ(other, (std::vector<std::string>{"Me and I", "Pal7", "Pal7"}));
 
   // More than four names already: nothing more.
-  std::optional<std::vector<std::string>> full = std::vector<std::string>{"a", "b", "c", "d", "e"};
-  UpdatePlayersNamesForBrawl(&board, full, "Me", draw);
-  EXPECT_EQ(full->size(), 5u);
+  std::vector<std::string> full = {"a", "b", "c", "d", "e"};
+  UpdatePlayersNamesForBrawl(&board, full, "Me and I", draw);
+  EXPECT_EQ(full.size(), 5u);
+}
+
+// Leaderboard names are other players' text: a bot shows them only as
+// plain text of a name's length, and the skip rules see the cleaned name.
+TEST(BotNames, LeaderboardTextBecomesPlainNames) {
+  std::vector<std::string> board(12, "Filler");
+  board[0] = "<color=red>Boss</color>";
+  board[1] = "Al\x1b[31mice\n";
+  board[2] = "An extremely long leaderboard name";
+  board[3] = "\x01Warrior7";  // begins with the default name once cleaned
+  board[4] = "<b>";               // nothing left
+  board[5] = " Me and I ";        // the player, once trimmed
+  RandomDistinct draw = [](int, int) { return std::vector<int>{0, 1, 2, 3, 4, 5}; };
+  std::vector<std::string> names;
+  UpdatePlayersNamesForBrawl(&board, names, "Me and I", draw);
+  EXPECT_EQ(names, (std::vector<std::string>{"color=redBoss/c", "Al31mice", "An extremely lo"}));
 }
 
 TEST(CampaignConfig, IndexSafeGetters) {

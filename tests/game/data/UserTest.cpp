@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/formats/Json.h"
 #include "game/data/OnboardingConfig.h"
 #include "game/data/ServerRecords.h"
 #include "game/data/TaskConfig.h"
 #include "game/data/User.h"
 #include "game/data/UserOnboarding.h"
+#include "game/framework/IntEncryptor.h"
 
 using namespace game;
 
@@ -62,11 +64,11 @@ TEST(UserInventory, TransactionRaisesEventsInOrder) {
   reward.Guns = {"Rifle1"};
   reward.Hats = {"Hat7", "Crown"};  // Hat7 already owned
   reward.Boxes = {1};
-  const ResourceList costs(std::vector<Resource>{Resource(ResType::SOFT, 100, -1), Resource(ResType::HARD, 99, -1)});
-  inv.MakeTransaction(&reward, &costs, true);
+  const ResourceList costs(std::vector<Resource>{Resource(ResType::SOFT, 100, -1), Resource(ResType::HARD, 0, -1)});
+  EXPECT_TRUE(inv.MakeTransaction(&reward, &costs, true));
 
   const std::vector<std::string> want = {
-      "Res now SOFT 50/-1 delta SOFT -100/-1",  // HARD 99 is not owned: no event
+      "Res now SOFT 50/-1 delta SOFT -100/-1",  // HARD 0 is not owned: nothing to take, no event
       "Res now HARD 5/-1 delta HARD 5/-1",
       "Res now SOFT 70/-1 delta SOFT 20/-1",     // RATING was full: nothing
       "Hero Knight",
@@ -98,15 +100,51 @@ TEST(UserInventory, SingleCostFormAndEmptyTransaction) {
                                                  "Transaction costs 1 reward yes save false"}));
 }
 
-TEST(UserInventory, RemoveMoreThanOwnedEmptiesSilently) {
+TEST(UserInventory, RemoveMoreThanOwnedChangesNothing) {
   UserInventory inv;
   EXPECT_FALSE(inv.RemoveRes(Resource(ResType::SOFT, 1, -1)));  // no Ress at all
   WithSoft(inv, 40);
   EventRecorder rec(inv);
   EXPECT_FALSE(inv.RemoveRes(Resource(ResType::SOFT, 100, -1)));
-  EXPECT_EQ(inv.GetRes(ResType::SOFT)->Amount, 0);
+  EXPECT_EQ(inv.GetRes(ResType::SOFT)->Amount, 40);
   EXPECT_FALSE(inv.RemoveRes(Resource(ResType::HARD, 1, -1)));
   EXPECT_TRUE(rec.Lines.empty());
+}
+
+// A price that is not covered in full buys nothing: no cost taken, no
+// reward given, no event (so no save either).
+TEST(UserInventory, UncoveredTransactionIsRefusedWhole) {
+  struct Case {
+    const char* what;
+    std::vector<Resource> costs;
+  };
+  const Case cases[] = {
+      {"more than owned", {{ResType::SOFT, 101, -1}}},
+      {"a type not owned", {{ResType::SOFT, 10, -1}, {ResType::HARD, 1, -1}}},
+      {"entries of one type together exceed it", {{ResType::SOFT, 60, -1}, {ResType::SOFT, 60, -1}}},
+      {"many entries whose sum passes the int range",
+       std::vector<Resource>(3, Resource(ResType::SOFT, INT32_MAX, -1))},
+  };
+  for (const auto& c : cases) {
+    UserInventory inv;
+    WithSoft(inv, 100);
+    EventRecorder rec(inv);
+    engine::LogCapture log;
+    Reward reward;
+    reward.Heroes = {"H1"};
+    reward.Ress = {Resource(ResType::XP, 5, -1)};
+    const ResourceList costs(c.costs);
+    EXPECT_FALSE(inv.MakeTransaction(&reward, &costs, true)) << c.what;
+    EXPECT_EQ(inv.GetRes(ResType::SOFT)->Amount, 100) << c.what;
+    EXPECT_FALSE(inv.HasHero("H1")) << c.what;
+    EXPECT_TRUE(rec.Lines.empty()) << c.what;
+    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1) << c.what;
+  }
+  UserInventory inv;
+  WithSoft(inv, 100);
+  const Resource cost(ResType::SOFT, 101, -1);
+  EXPECT_FALSE(inv.MakeTransaction(nullptr, &cost));  // the single-cost form too
+  EXPECT_EQ(inv.GetRes(ResType::SOFT)->Amount, 100);
 }
 
 TEST(UserInventory, AddItemRejectsBlankAndOwned) {
@@ -266,7 +304,35 @@ TEST(Task, ProgressAndClaim) {
   Resource* claimed = t.ClaimReward();
   ASSERT_EQ(claimed, &*t.Reward);  // the task's own reward, not a copy
   EXPECT_TRUE(t.Consumed);
-  EXPECT_EQ(t.ClaimReward(), claimed);
+  EXPECT_EQ(t.ClaimReward(), nullptr);  // paid once: a second claim gives nothing
+  EXPECT_EQ(t.Reward->Amount, 40);
+
+  // A task read back already consumed gives nothing either.
+  auto read = engine::Json::FromJson<Task>(engine::Json::ToJson(t));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->Done());
+  EXPECT_EQ(read->ClaimReward(), nullptr);
+}
+
+// Task draws come from each task's own engine generator: a seed repeats a
+// task, and making tasks never moves the engine's shared (match-seeding)
+// stream.
+TEST(Task, DrawsRepeatBySeedAndLeaveTheSharedStreamAlone) {
+  const IntInt goal(1, 1000);
+  const std::vector<Resource> rewards = {{ResType::SOFT, 1, 100}, {ResType::HARD, 1, 100}, {ResType::XP, 1, 100}};
+  for (std::uint32_t seed : {0u, 7u, 123456u}) {
+    Task a("T", goal, rewards, seed), b("T", goal, rewards, seed);
+    EXPECT_EQ(a.Progress->I2, b.Progress->I2);
+    EXPECT_EQ(a.Reward, b.Reward);
+  }
+  engine::Random before = engine::Random::Global();
+  for (int i = 0; i < 20; ++i) {
+    Task unseeded("T", goal, rewards);
+    Task fromJson;
+    IntEncryptor masked(i);
+    EXPECT_EQ(masked.Value(), i);
+  }
+  EXPECT_EQ(engine::Random::Global().NextU64(), before.NextU64());
 }
 
 TEST(User, NewUserShape) {

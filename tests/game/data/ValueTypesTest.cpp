@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "game/data/Enums.h"
@@ -96,7 +97,7 @@ TEST(ResourceList, RemoveReportsWhetherEnoughWasHeld) {
     int left;
   };
   const Case cases[] = {
-      {{ResType::SOFT, 50, -1}, false, 0},  // more than held: emptied, still false
+      {{ResType::SOFT, 50, -1}, false, 30},  // more than held: nothing taken, no currency lost
       {{ResType::SOFT, 30, -1}, true, 0},
       {{ResType::SOFT, 10, -1}, true, 20},
       {{ResType::HARD, 1, -1}, false, 30},  // no such entry: unchanged
@@ -110,6 +111,32 @@ TEST(ResourceList, RemoveReportsWhetherEnoughWasHeld) {
   ResourceList list(Resource(ResType::SOFT, 30, -1));
   EXPECT_FALSE(list.Remove(nullptr));
   EXPECT_EQ(list.Data[0].Amount, 30);
+}
+
+// Sums stop at the ends of the int range: a balance never wraps negative.
+TEST(Resource, SumsSaturateAtTheIntRange) {
+  constexpr int kMax = INT32_MAX, kMin = INT32_MIN;
+  struct Case {
+    const char* what;
+    Resource start;
+    int add;
+    int want;
+  };
+  const Case cases[] = {
+      {"uncapped add past the top", {ResType::SOFT, kMax - 5, -1}, 10, kMax},
+      {"overflowing add ignores the cap but still stops", {ResType::XP, kMax - 1, 100}, 5, kMax},
+      {"capped add stops at the cap", {ResType::SOFT, 10, kMax}, kMax, kMax},
+      {"negative add past the bottom", {ResType::SOFT, kMin + 1, -1}, -10, kMin},
+  };
+  for (const auto& c : cases) {
+    Resource r = c.start;
+    r.Add(c.add, c.start.Type == ResType::XP);
+    EXPECT_EQ(r.Amount, c.want) << c.what;
+  }
+
+  ResourceList list(Resource(ResType::HARD, kMax - 1, -1));
+  EXPECT_TRUE(list.Add(Resource(ResType::HARD, kMax, -1)));
+  EXPECT_EQ(list.Data[0].Amount, kMax);
 }
 
 TEST(ResourceList, AddMergesIntoExistingEntryUnderItsCap) {

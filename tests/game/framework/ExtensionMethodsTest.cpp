@@ -142,12 +142,14 @@ TEST_F(ExtensionMethodsTest, TryParseRewardTexts) {
   EXPECT_EQ(r.Boxes, std::vector<std::int32_t>{3});
   ASSERT_TRUE(ExtensionMethods::TryParse(&r, "HARD,5"));  // "HA" is no HAT
   EXPECT_EQ(r.Ress, std::vector<Resource>{Resource(ResType::HARD, 5, -1)});
-  ASSERT_TRUE(ExtensionMethods::TryParse(&r, "nonsense"));
-  EXPECT_EQ(r.Ress, std::vector<Resource>{Resource(ResType::REVIVE, 1, -1)});
-  ASSERT_TRUE(ExtensionMethods::TryParse(&r, "hero_x"));  // case-sensitive prefixes: a resource text
-  EXPECT_EQ(r.Heroes, std::vector<std::string>{"Knight"});
 
+  // Text that reads as nothing grants nothing (never a stray resource).
   Reward before = r;
+  for (const char* text : {"nonsense", "hero_x" /* prefixes are case-sensitive */, "NONE,5", "SOFT", "SOFT,x",
+                           "XP,99999999999"})
+    EXPECT_FALSE(ExtensionMethods::TryParse(&r, text)) << text;
+  EXPECT_EQ(r, before);
+
   engine::LogCapture log;
   EXPECT_FALSE(ExtensionMethods::TryParse(&r, "BOX_Z"));
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Unable to parse Box type! BOX_Z"));

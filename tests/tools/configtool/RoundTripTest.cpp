@@ -10,6 +10,7 @@
 
 #include "engine/formats/Nrbf.h"
 #include "game/framework/GeneralTypes.h"
+#include "tests/tools/server/TempDir.h"
 #include "tools/configtool/ConfigKinds.h"
 
 using namespace configtool;
@@ -115,7 +116,9 @@ TEST(RoundTrip, UnknownRootClassDecodesAsGenericTree) {
 }
 
 TEST(RoundTrip, CommandLineEncodesAndRefusesBadUse) {
-  std::string out = ::testing::TempDir() + "/configtool_ads.bytes";
+  gameserver::test::TempDir dir;  // a folder of this run's own: parallel runs never share a file
+  ASSERT_FALSE(dir.Path().empty());
+  std::string out = dir.Sub("ads.bytes");
   ToolRun ok = RunTool("encode Ads '" + std::string(GAME_CONFIG_SOURCE_DIR) + "/Ads.json' '" + out + "'");
   EXPECT_EQ(ok.Code, 0) << ok.Out;
   ToolRun decoded = RunTool("decode '" + out + "'");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tests/tools/server/TempDir.h"
 #include "tools/configtool/ConfigKinds.h"
 
 using namespace configtool;
@@ -72,10 +73,11 @@ TEST(SourceErrors, EnumerationsReadByNameOrNumberAndMissingMembersKeepDefaults) 
 }
 
 TEST(SourceErrors, CommandLineFailsWithTheMessageAndWritesNothing) {
-  std::string dir = ::testing::TempDir();
+  gameserver::test::TempDir temp;  // a folder of this run's own: parallel runs never share a file
+  ASSERT_FALSE(temp.Path().empty());
+  const std::string dir = temp.Path();
   std::string src = dir + "/broken_hero.json";
   std::string out = dir + "/broken_hero.bytes";
-  std::remove(out.c_str());
   {
     std::ofstream f(src);
     f << R"({"Data":[{"UID":"a"},{"UID":"b"},{"UID":"c","Rarity":"3"}]})";

@@ -2,7 +2,8 @@
 # Every built config, read by Mono's BinaryFormatter into the C# record
 # classes (libraries VelkarTypeDefs and CommonTypes), written back by it and
 # decoded again by configtool: both decodes must be equal.
-#   check-configs.sh WORK_DIR BUILT_CONFIGS_DIR CONFIGTOOL NAME...
+#   check-configs.sh WORK_DIR BUILT_CONFIGS_DIR CONFIGTOOL NAME=ROOTCLASS...
+# (the pairs come from the game's config table, through the build)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$1"; built="$2"; tool="$3"; shift 3
@@ -10,14 +11,10 @@ mkdir -p "$work"
 mcs -nologo -target:library -out:"$work/CommonTypes.dll" "$here/CommonTypes.cs"
 mcs -nologo -target:library -r:"$work/CommonTypes.dll" -out:"$work/VelkarTypeDefs.dll" "$here/VelkarTypeDefs.cs"
 mcs -nologo -r:"$work/CommonTypes.dll" -r:"$work/VelkarTypeDefs.dll" -out:"$work/ConfigCheck.exe" "$here/ConfigCheck.cs"
-declare -A root=(
-  [General]=GeneralConfig [Hero]=HeroConfig [Gun]=GunConfig [Bullet]=BulletConfig
-  [Onboarding]=OnboardingConfig [Brawl]=BrawlConfig [Boost]=BoostConfig [Shop]=ShopConfig
-  [Upgrade]=UpgradeConfig [Ads]=AdsConfig [AI]=AIConfig [Campaign]=CampaignConfig [Player]=PlayerConfig
-)
 failed=0
-for name in "$@"; do
-  cls="VelkarTypeDefs.Config.${root[$name]:?unknown config $name}"
+for pair in "$@"; do
+  name="${pair%%=*}"
+  cls="VelkarTypeDefs.Config.${pair#*=}"
   if ! (cd "$work" && mono ConfigCheck.exe "$built/$name.bytes" "$cls" "$work/$name.mono.bytes"); then
     failed=1; continue
   fi
