@@ -90,7 +90,6 @@ class NavMesh {
 
   // For the agent's path corridor.
   dtNavMeshQuery* Query() const { return Query_.get(); }
-  const dtNavMesh& Detour() const { return *Mesh_; }
   static void FillFilter(dtQueryFilter& filter, int areaMask);
   // Nearest polygon within `maxDistance`; 0 when none.
   uint64_t NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter& filter, Vec2* nearest) const;

@@ -8,7 +8,8 @@
 //   mesh: nothing connects them (an island).
 // - Obstacles (oriented boxes and circles) are cut out of the floor, grown
 //   by the agent radius, so a point of the mesh keeps at least that radius
-//   from every obstacle. Floor edges are eroded by the same radius.
+//   from every obstacle (and at most about 1.2 cells more). Floor edges are
+//   eroded by the radius too, give or take a cell.
 // - Area marks are convex polygons that relabel the mesh under them.
 // - Areas are 0..15 (0 is the plain walkable area); an area mask has bit i
 //   set for area i, and kNavAllAreas takes them all.
