@@ -189,7 +189,9 @@ void Scheduler::StepTasks() {
     // Tasks_ may grow while a task runs; the state stays where it is.
     TaskState* s = Tasks_[i].get();
     if (s->bDone || s->bRunning) continue;
-    if (detail::IsGone(s->Owner) || !static_cast<Component*>(s->Owner->Ptr)->IsActiveAndEnabled()) {
+    // Disabling, deactivating and destroying stop an owner's tasks at once
+    // (World calls StopOwnedBy); this only guards the owner's memory.
+    if (detail::IsGone(s->Owner)) {
       Stop(*s);
       continue;
     }

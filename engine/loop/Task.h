@@ -61,6 +61,7 @@
 //   are types with constructors in general (a Handle, a std::string).
 #include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -285,8 +286,9 @@ class WaitUntil {
   {
     return Awaiter(this);
   }
-  // Deleted: a predicate that owns what it captures, awaited as a temporary (GCC 12 destroys it twice). Name the WaitUntil first.
-  Awaiter operator co_await() &&
+  // Refused: a predicate that owns what it captures, awaited as a temporary
+  // (GCC 12 destroys it twice). Name the WaitUntil first.
+  Awaiter operator co_await() &&  // owning predicate: name the WaitUntil first
     requires(!detail::SafeAsTemporary<F>)
   = delete;
 

@@ -221,6 +221,31 @@ TEST_F(TaskTest, RunsToFirstWaitThenFromTheLoop) {
   EXPECT_TRUE(t.IsDone());
 }
 
+// Tasks, then delayed calls, run after Update and before PostUpdate hooks
+// and LateUpdate.
+TEST_F(TaskTest, TasksAndDelayedCallsRunBetweenUpdateAndLateUpdate) {
+  class Probe : public Component {
+   public:
+    std::vector<std::string> Out;
+    Task Ticks() {
+      for (;;) {
+        co_await NextFrame();
+        Out.push_back("task");
+      }
+    }
+
+   protected:
+    void Update() override { Out.push_back("Update"); }
+    void LateUpdate() override { Out.push_back("LateUpdate"); }
+  };
+  auto* p = GameObject::Create("P")->AddComponent<Probe>();
+  p->StartTask(p->Ticks());
+  p->InvokeRepeating([p] { p->Out.push_back("delayed"); }, 0.0f, 0.0f);
+  Loop::AddHook(Phase::PostUpdate, [p] { p->Out.push_back("PostUpdate"); });
+  Frames(1);
+  EXPECT_EQ(p->Out, (std::vector<std::string>{"Update", "task", "delayed", "PostUpdate", "LateUpdate"}));
+}
+
 TEST_F(TaskTest, OwnerDestroyedMidWaitStopsTaskWithoutTouchingIt) {
   auto alive = std::make_shared<int>(0);
   GameObject* go = GameObject::Create("W");
@@ -335,6 +360,7 @@ TEST_F(TaskTest, HandleMemberAndEventWaitsEndInTheRightFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     auto* flag = GameObject::Create("Flag")->AddComponent<Flag>();
+    Handle<Flag> keep(flag);  // some cases destroy it
     auto* waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
     auto event = std::make_unique<E>();
     const uint64_t start = Time::FrameCount();
@@ -348,7 +374,7 @@ TEST_F(TaskTest, HandleMemberAndEventWaitsEndInTheRightFrame) {
     EXPECT_EQ(ended, c.Ended);
     if (event) EXPECT_EQ(event->Count(), 0) << "the subscription ends with the wait";
     Destroy(&waiter->GetGameObject());
-    Destroy(&flag->GetGameObject());
+    if (keep) Destroy(&keep->GetGameObject());
     Frames(1);
   }
 }
