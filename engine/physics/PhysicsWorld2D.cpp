@@ -1,0 +1,609 @@
+#include "engine/physics/PhysicsWorld2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/TriggerListener2D.h"
+
+namespace engine::detail {
+namespace {
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+void* ToUserData(uint32_t index) { return reinterpret_cast<void*>(static_cast<uintptr_t>(index)); }
+
+// Contacts by the creation order of their older collider, then the other.
+constexpr auto kContactOrder = [](const auto& x, const auto& y) {
+  return x.Id[0] != y.Id[0] ? x.Id[0] < y.Id[0] : x.Id[1] < y.Id[1];
+};
+
+}  // namespace
+
+PhysicsWorld2D& PhysicsWorld2D::Get() {
+  static PhysicsWorld2D world;
+  return world;
+}
+
+PhysicsWorld2D::PhysicsWorld2D() { Matrix_.fill(Physics2D::kAllLayers); }
+
+b2AABB PhysicsWorld2D::ToAABB(const Shape2D& s) {
+  const RectF r = BoundsOf(s);
+  b2AABB box;
+  box.lowerBound.Set(r.x, r.y);
+  box.upperBound.Set(r.x + r.w, r.y + r.h);
+  return box;
+}
+
+// --- hooks ---------------------------------------------------------------
+
+void PhysicsWorld2D::InstallHooks() {
+  PhysicsHook_ = Loop::AddHook(Phase::Physics, [this] { Step(); });
+  EndOfFrameHook_ = Loop::AddHook(Phase::EndOfFrame, [this] {
+    if (!Pending_.empty() && !bDelivering_) Deliver();
+  });
+}
+
+void PhysicsWorld2D::RemoveHooks() {
+  Loop::RemoveHook(PhysicsHook_);
+  Loop::RemoveHook(EndOfFrameHook_);
+  PhysicsHook_ = EndOfFrameHook_ = 0;
+}
+
+// --- collider life -------------------------------------------------------
+
+void PhysicsWorld2D::ColliderConstructed() {
+  if (Constructed_++ == 0) InstallHooks();
+}
+
+void PhysicsWorld2D::ColliderReleased(Collider2D& c) {
+  ColliderLeft(c);
+  for (uint64_t other : c.IgnoredWith_) Ignored_.erase(std::minmax(c.InstanceId(), other));
+  if (--Constructed_ == 0) {
+    // The last collider is gone (a scene change, ResetEngine): nothing is left
+    // to deliver to, and the hooks go until the next collider.
+    RemoveHooks();
+    Queue_.clear();
+    Pending_.clear();
+    Marked_.clear();
+    Dirty_.clear();
+  }
+}
+
+void PhysicsWorld2D::ColliderEnabled(Collider2D& c) {
+  if (c.Proxy_ != kNone || c.bQueued_) return;
+  c.bQueued_ = true;
+  Queue_.emplace_back(&c);
+}
+
+void PhysicsWorld2D::ColliderLeft(Collider2D& c) {
+  c.bQueued_ = false;
+  if (c.Proxy_ == kNone) return;
+  RemoveProxy(c.Proxy_);
+}
+
+void PhysicsWorld2D::ColliderChanged(Collider2D& c) {
+  if (c.Proxy_ == kNone) return;
+  Proxy& p = Proxies_[c.Proxy_];
+  if (!p.bDirty) {
+    p.bDirty = true;
+    Dirty_.push_back(c.Proxy_);
+  }
+}
+
+// --- settings ------------------------------------------------------------
+
+void PhysicsWorld2D::SetLayerCollision(int a, int b, bool bMeet) {
+  const uint32_t before = Matrix_[a];
+  if (bMeet) {
+    Matrix_[a] |= 1u << b;
+    Matrix_[b] |= 1u << a;
+  } else {
+    Matrix_[a] &= ~(1u << b);
+    Matrix_[b] &= ~(1u << a);
+  }
+  if (Matrix_[a] != before) bMatrixDirty_ = true;
+}
+
+void PhysicsWorld2D::ResetLayerCollisions() {
+  Matrix_.fill(Physics2D::kAllLayers);
+  bMatrixDirty_ = true;
+}
+
+void PhysicsWorld2D::IgnoreCollision(Collider2D& a, Collider2D& b, bool bIgnore) {
+  if (&a == &b) return;
+  const uint64_t ia = a.InstanceId(), ib = b.InstanceId();
+  const auto key = std::minmax(ia, ib);
+  if (bIgnore) {
+    if (!Ignored_.insert(key).second) return;
+    a.IgnoredWith_.push_back(ib);
+    b.IgnoredWith_.push_back(ia);
+  } else {
+    if (Ignored_.erase(key) == 0) return;
+    std::erase(a.IgnoredWith_, ib);
+    std::erase(b.IgnoredWith_, ia);
+  }
+  if (a.Proxy_ != kNone) Mark(a.Proxy_, true);
+  if (b.Proxy_ != kNone) Mark(b.Proxy_, true);
+}
+
+bool PhysicsWorld2D::IsIgnored(const Collider2D& a, const Collider2D& b) const {
+  if (a.IgnoredWith_.empty() || b.IgnoredWith_.empty()) return false;
+  return Ignored_.count(std::minmax(a.InstanceId(), b.InstanceId())) != 0;
+}
+
+// --- proxies -------------------------------------------------------------
+
+void PhysicsWorld2D::ResolveBody(Proxy& p, uint64_t& body, bool& bStatic) const {
+  body = p.Id;
+  bStatic = false;
+  for (const Transform* t = &p.C->GetTransform(); t; t = t->Parent())
+    if (const Rigidbody2D* rb = t->GetGameObject().GetComponent<Rigidbody2D>()) {
+      body = rb->InstanceId();
+      bStatic = rb->IsStatic();
+      return;
+    }
+}
+
+void PhysicsWorld2D::AddProxy(Collider2D& c) {
+  uint32_t index;
+  if (!FreeProxies_.empty()) {
+    index = FreeProxies_.back();
+    FreeProxies_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(Proxies_.size());
+    Proxies_.emplace_back();
+  }
+  Proxy& p = Proxies_[index];
+  p.C = &c;
+  p.Id = c.InstanceId();
+  ResolveBody(p, p.Body, p.bStatic);
+  const Transform& t = c.GetTransform();
+  p.Layer = c.GetGameObject().Layer();
+  p.Pos = t.Position().XY();
+  p.Rot = t.Rotation();
+  p.Scale = t.LossyScale();
+  p.Shape = c.ShapeAt(p.Pos, p.Rot, p.Scale);
+  p.Tree = TreeOf(p).CreateProxy(ToAABB(p.Shape), ToUserData(index));
+  if (!p.bStatic) {
+    p.MovingSlot = static_cast<uint32_t>(Moving_.size());
+    Moving_.push_back(index);
+  }
+  c.Proxy_ = index;
+  ++Live_;
+  Mark(index, true);
+}
+
+void PhysicsWorld2D::RemoveProxy(uint32_t index) {
+  Proxy& p = Proxies_[index];
+  // Copy: RemovePair edits the list.
+  const std::vector<uint32_t> pairs = p.Pairs;
+  for (uint32_t pr : pairs) RemovePair(pr, &Pending_);
+  TreeOf(p).DestroyProxy(p.Tree);
+  if (p.MovingSlot != kNone) {
+    const uint32_t last = Moving_.back();
+    Moving_[p.MovingSlot] = last;
+    Proxies_[last].MovingSlot = p.MovingSlot;
+    Moving_.pop_back();
+  }
+  p.C->Proxy_ = kNone;
+  ++p.C->Epoch_;
+  p = Proxy{};
+  FreeProxies_.push_back(index);
+  --Live_;
+}
+
+void PhysicsWorld2D::SetStatic(uint32_t index, bool bStatic) {
+  Proxy& p = Proxies_[index];
+  if (p.bStatic == bStatic) return;
+  TreeOf(p).DestroyProxy(p.Tree);
+  if (p.MovingSlot != kNone) {
+    const uint32_t last = Moving_.back();
+    Moving_[p.MovingSlot] = last;
+    Proxies_[last].MovingSlot = p.MovingSlot;
+    Moving_.pop_back();
+    p.MovingSlot = kNone;
+  }
+  p.bStatic = bStatic;
+  p.Tree = TreeOf(p).CreateProxy(ToAABB(p.Shape), ToUserData(index));
+  if (!bStatic) {
+    p.MovingSlot = static_cast<uint32_t>(Moving_.size());
+    Moving_.push_back(index);
+  }
+  Mark(index, true);
+}
+
+void PhysicsWorld2D::Mark(uint32_t index, bool bRequery) {
+  Proxy& p = Proxies_[index];
+  if (!p.bMoved && !p.bRequery) Marked_.push_back(index);
+  p.bMoved = true;
+  p.bRequery = p.bRequery || bRequery;
+}
+
+void PhysicsWorld2D::MarkAll() {
+  for (uint32_t i = 0; i < Proxies_.size(); ++i)
+    if (Proxies_[i].C) Mark(i, true);
+}
+
+void PhysicsWorld2D::RefreshBodies() {
+  bBodiesDirty_ = false;
+  for (uint32_t i = 0; i < Proxies_.size(); ++i) {
+    Proxy& p = Proxies_[i];
+    if (!p.C) continue;
+    uint64_t body;
+    bool bStatic;
+    ResolveBody(p, body, bStatic);
+    if (body == p.Body && bStatic == p.bStatic) continue;
+    p.Body = body;
+    // A collider that turns static is placed where its object is now.
+    Follow(i, true);
+    SetStatic(i, bStatic);
+    Mark(i, true);
+  }
+}
+
+void PhysicsWorld2D::Follow(uint32_t index, bool bForce) {
+  Proxy& p = Proxies_[index];
+  const Collider2D& c = *p.C;
+  const Transform& t = c.GetTransform();
+  const int layer = c.GetGameObject().Layer();
+  const Vec2 pos = t.Position().XY();
+  const float rot = t.Rotation();
+  const Vec2 scale = t.LossyScale();
+  if (!bForce && layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) return;
+  Place(index, layer, pos, rot, scale);
+}
+
+void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale) {
+  Proxy& p = Proxies_[index];
+  const Shape2D shape = p.C->ShapeAt(pos, rot, scale);
+  p.Pos = pos;
+  p.Rot = rot;
+  p.Scale = scale;
+  if (layer != p.Layer) {
+    TreeOf(p).DestroyProxy(p.Tree);
+    p.Layer = layer;
+    p.Shape = shape;
+    p.Tree = TreeOf(p).CreateProxy(ToAABB(shape), ToUserData(index));
+    Mark(index, true);
+    return;
+  }
+  if (shape == p.Shape) return;
+  const Vec2 d = shape.Center - p.Shape.Center;
+  p.Shape = shape;
+  const bool bReinserted = TreeOf(p).MoveProxy(p.Tree, ToAABB(shape), b2Vec2(d.x, d.y));
+  Mark(index, bReinserted);
+}
+
+// --- pairs ---------------------------------------------------------------
+
+bool PhysicsWorld2D::Qualifies(const Proxy& a, const Proxy& b) const {
+  if (a.Body == b.Body || (a.bStatic && b.bStatic)) return false;
+  if (!(Matrix_[a.Layer] & (1u << b.Layer))) return false;
+  return !IsIgnored(*a.C, *b.C);
+}
+
+void PhysicsWorld2D::FindPairs(uint32_t index) {
+  const Proxy& p = Proxies_[index];
+  const b2AABB fat = TreeOf(p).GetFatAABB(p.Tree);
+  struct Cb {
+    PhysicsWorld2D* W;
+    const b2DynamicTree* T;
+    uint32_t Self;
+    bool QueryCallback(int32 node) {
+      const auto other = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(T->GetUserData(node)));
+      if (other == Self) return true;
+      const Proxy& a = W->Proxies_[Self];
+      const Proxy& b = W->Proxies_[other];
+      if (!W->Qualifies(a, b)) return true;
+      auto [it, bNew] = W->PairOf_.try_emplace(PairKey(Self, other), kNone);
+      if (!bNew) return true;
+      uint32_t pi;
+      if (!W->FreePairs_.empty()) {
+        pi = W->FreePairs_.back();
+        W->FreePairs_.pop_back();
+      } else {
+        pi = static_cast<uint32_t>(W->Pairs_.size());
+        W->Pairs_.emplace_back();
+      }
+      it->second = pi;
+      Pair& pr = W->Pairs_[pi];
+      const bool bSelfOlder = a.Id < b.Id;
+      pr = Pair{};
+      pr.A = bSelfOlder ? Self : other;
+      pr.B = bSelfOlder ? other : Self;
+      pr.Stamp = W->StepNo_;
+      W->Proxies_[Self].Pairs.push_back(pi);
+      W->Proxies_[other].Pairs.push_back(pi);
+      W->Tests_.push_back(pi);
+      return true;
+    }
+  };
+  uint32_t mask = Matrix_[p.Layer];
+  for (int layer = 0; mask != 0 && layer < Physics2D::kLayerCount; ++layer) {
+    if (!(mask & (1u << layer))) continue;
+    mask &= ~(1u << layer);
+    for (int s = p.bStatic ? 0 : 1; s >= 0; --s) {
+      const b2DynamicTree& tree = Trees_[s][layer];
+      Cb cb{this, &tree, index};
+      tree.Query(&cb, fat);
+    }
+  }
+}
+
+void PhysicsWorld2D::RemovePair(uint32_t pi, std::vector<Event>* exits) {
+  Pair& pr = Pairs_[pi];
+  if (pr.bTouching) {
+    --Touching_;
+    if (pr.Announced != 0 && exits) {
+      Event e = MakeEvent(pr, pi, false);
+      e.Sides = pr.Announced;
+      exits->push_back(std::move(e));
+    }
+  }
+  std::erase(Proxies_[pr.A].Pairs, pi);
+  std::erase(Proxies_[pr.B].Pairs, pi);
+  PairOf_.erase(PairKey(pr.A, pr.B));
+  pr = Pair{};
+  FreePairs_.push_back(pi);
+}
+
+PhysicsWorld2D::Event PhysicsWorld2D::MakeEvent(const Pair& pr, uint32_t pi, bool bEnter) const {
+  Event e;
+  const Proxy* sides[2] = {&Proxies_[pr.A], &Proxies_[pr.B]};
+  for (int s = 0; s < 2; ++s) {
+    Collider2D* c = sides[s]->C;
+    e.C[s] = c;
+    e.Life[s] = c->Life();
+    e.Epoch[s] = c->Epoch_;
+    e.Id[s] = sides[s]->Id;
+  }
+  e.PairIndex = pi;
+  e.bEnter = bEnter;
+  return e;
+}
+
+void PhysicsWorld2D::TestPairs() {
+  for (uint32_t index : Marked_) {
+    Proxy& p = Proxies_[index];
+    if (!p.C || !p.bMoved) continue;
+    for (uint32_t pi : p.Pairs)
+      if (Pairs_[pi].Stamp != StepNo_) {
+        Pairs_[pi].Stamp = StepNo_;
+        Tests_.push_back(pi);
+      }
+  }
+  for (uint32_t pi : Tests_) {
+    Pair& pr = Pairs_[pi];
+    if (pr.A == kNone) continue;  // removed earlier in this loop
+    const Proxy& a = Proxies_[pr.A];
+    const Proxy& b = Proxies_[pr.B];
+    if (!Qualifies(a, b) || !b2TestOverlap(TreeOf(a).GetFatAABB(a.Tree), TreeOf(b).GetFatAABB(b.Tree))) {
+      RemovePair(pi, &Exits_);
+      continue;
+    }
+    const bool bTouch = Overlaps(a.Shape, b.Shape);
+    if (bTouch == pr.bTouching) continue;
+    pr.bTouching = bTouch;
+    if (bTouch) {
+      ++Touching_;
+      pr.Announced = 0;
+      Enters_.push_back(MakeEvent(pr, pi, true));
+    } else {
+      --Touching_;
+      if (pr.Announced != 0) {
+        Event e = MakeEvent(pr, pi, false);
+        e.Sides = pr.Announced;
+        Exits_.push_back(std::move(e));
+      }
+      pr.Announced = 0;
+    }
+  }
+  Tests_.clear();
+}
+
+// --- the step ------------------------------------------------------------
+
+void PhysicsWorld2D::JoinQueued() {
+  // Index loop: nothing here runs game code, but keep it robust to growth.
+  for (size_t i = 0; i < Queue_.size(); ++i) {
+    Collider2D* c = Queue_[i].Get();
+    if (!c || !c->bQueued_) continue;
+    c->bQueued_ = false;
+    if (c->IsActiveAndEnabled() && c->Proxy_ == kNone) AddProxy(*c);
+  }
+  Queue_.clear();
+}
+
+void PhysicsWorld2D::Step() {
+  if (bStepping_ || bDelivering_) {
+    Log::Error("Physics2D cannot step from inside a physics step or a trigger callback");
+    return;
+  }
+  bStepping_ = true;
+  ++StepNo_;
+  JoinQueued();
+  if (bBodiesDirty_) RefreshBodies();
+  if (bMatrixDirty_) {
+    bMatrixDirty_ = false;
+    MarkAll();
+  }
+  for (uint32_t index : Dirty_) {
+    Proxy& p = Proxies_[index];
+    if (!p.C || !p.bDirty) continue;
+    p.bDirty = false;
+    Follow(index, true);
+  }
+  Dirty_.clear();
+  for (uint32_t index : Moving_) Follow(index, false);
+
+  // New candidates first (they are tested below with the moved ones).
+  for (size_t i = 0; i < Marked_.size(); ++i) {
+    Proxy& p = Proxies_[Marked_[i]];
+    if (p.C && p.bRequery) FindPairs(Marked_[i]);
+  }
+  TestPairs();
+  for (uint32_t index : Marked_) {
+    Proxies_[index].bMoved = false;
+    Proxies_[index].bRequery = false;
+  }
+  Marked_.clear();
+  bStepping_ = false;
+  Deliver();
+}
+
+void PhysicsWorld2D::SyncTransforms() {
+  if (bDelivering_ || bStepping_) return;
+  for (uint32_t index : Moving_) Follow(index, false);
+}
+
+bool PhysicsWorld2D::IsTouching(const Collider2D& a, const Collider2D& b) const {
+  if (a.Proxy_ == kNone || b.Proxy_ == kNone) return false;
+  auto it = PairOf_.find(PairKey(a.Proxy_, b.Proxy_));
+  return it != PairOf_.end() && Pairs_[it->second].bTouching;
+}
+
+// --- delivery ------------------------------------------------------------
+
+void PhysicsWorld2D::Deliver() {
+  bDelivering_ = true;
+  std::sort(Exits_.begin(), Exits_.end(), kContactOrder);
+  std::sort(Enters_.begin(), Enters_.end(), kContactOrder);
+  Batch_.clear();
+  for (auto* list : {&Pending_, &Exits_, &Enters_}) {
+    for (Event& e : *list) Batch_.push_back(std::move(e));
+    list->clear();
+  }
+  for (size_t i = 0; i < Batch_.size(); ++i) {
+    Event e = std::move(Batch_[i]);  // a callback may grow the batch
+    DeliverEvent(e);
+    if (!Pending_.empty()) {
+      for (Event& p : Pending_) Batch_.push_back(std::move(p));
+      Pending_.clear();
+    }
+  }
+  Batch_.clear();
+  bDelivering_ = false;
+}
+
+void PhysicsWorld2D::DeliverEvent(Event& e) {
+  // An enter holds while both colliders are still in the physics as they
+  // were when it was found; an exit needs both still in memory.
+  auto holds = [&e] {
+    for (int s = 0; s < 2; ++s) {
+      const LifeToken& life = *e.Life[s];
+      if (e.bEnter ? (!life.bAlive || !life.Ptr || e.C[s]->Epoch_ != e.Epoch[s]) : !life.Ptr) return false;
+    }
+    return true;
+  };
+  std::vector<std::pair<std::shared_ptr<LifeToken>, ITriggerListener2D*>> listeners;
+  for (int s = 0; s < 2; ++s) {
+    if (!(e.Sides & (1 << s)) || !holds()) continue;
+    if (e.bEnter) Pairs_[e.PairIndex].Announced |= static_cast<uint8_t>(1 << s);
+    Collider2D& self = *e.C[s];
+    Collider2D& other = *e.C[1 - s];
+    auto receives = [&] {
+      return e.Life[s]->bAlive && self.GetGameObject().IsAlive() && self.GetGameObject().ActiveInHierarchy();
+    };
+    if (!receives()) continue;
+    listeners = self.Listeners().Listeners;  // a copy: callbacks may change the object's components
+    for (auto& [life, listener] : listeners) {
+      if (!life->bAlive || !life->Ptr) continue;
+      if (!holds() || !receives()) break;
+      if (!static_cast<Component*>(life->Ptr)->IsActiveAndEnabled()) continue;
+      if (e.bEnter)
+        listener->OnTriggerEnter2D(other);
+      else
+        listener->OnTriggerExit2D(other);
+    }
+  }
+}
+
+// --- queries -------------------------------------------------------------
+
+int PhysicsWorld2D::Cast(Vec2 origin, float radius, Vec2 dir, float distance, uint32_t mask,
+                         std::vector<RaycastHit2D>* all, RaycastHit2D* best) const {
+  if (all) all->clear();
+  if (best) *best = RaycastHit2D{};
+  const float len = dir.Length();
+  if (!(len > 0.0f) || !(distance > 0.0f)) return 0;
+  dir = dir / len;
+  // Endless casts stop far beyond any arena.
+  distance = std::min(distance, 1.0e6f);
+  const Vec2 end = origin + dir * distance;
+  b2AABB box;
+  box.lowerBound.Set(std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius);
+  box.upperBound.Set(std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius);
+  uint64_t bestId = 0;
+  int count = 0;
+  auto consider = [&](const Proxy& p) {
+    const auto hit = radius > 0.0f ? CircleCastShape(p.Shape, origin, radius, dir, distance)
+                                   : RayCastShape(p.Shape, origin, dir, distance);
+    if (!hit || hit->Distance > distance) return;
+    RaycastHit2D h{p.C, hit->Point, hit->Normal, hit->Distance, origin + dir * hit->Distance};
+    ++count;
+    if (all) all->push_back(h);
+    if (best && (!best->Collider || h.Distance < best->Distance || (h.Distance == best->Distance && p.Id < bestId))) {
+      *best = h;
+      bestId = p.Id;
+    }
+  };
+  if (radius > 0.0f) {
+    ForEachCandidate(box, mask, consider);
+  } else {
+    // A ray walks only the tree nodes its segment crosses.
+    struct Cb {
+      const PhysicsWorld2D* W;
+      const b2DynamicTree* T;
+      decltype(consider)* Fn;
+      float RayCastCallback(const b2RayCastInput&, int32 node) {
+        (*Fn)(W->Proxies_[static_cast<uint32_t>(reinterpret_cast<uintptr_t>(T->GetUserData(node)))]);
+        return -1.0f;  // keep going: the nearest is chosen here, ties by creation order
+      }
+    };
+    b2RayCastInput in;
+    in.p1.Set(origin.x, origin.y);
+    in.p2.Set(end.x, end.y);
+    in.maxFraction = 1.0f;
+    for (int layer = 0; layer < Physics2D::kLayerCount; ++layer) {
+      if (!(mask & (1u << layer))) continue;
+      for (int s = 0; s < 2; ++s) {
+        Cb cb{this, &Trees_[s][layer], &consider};
+        Trees_[s][layer].RayCast(&cb, in);
+      }
+    }
+  }
+  if (all) {
+    std::sort(all->begin(), all->end(), [](const RaycastHit2D& x, const RaycastHit2D& y) {
+      if (x.Distance != y.Distance) return x.Distance < y.Distance;
+      return x.Collider->InstanceId() < y.Collider->InstanceId();
+    });
+  }
+  return count;
+}
+
+int PhysicsWorld2D::Overlap(Vec2 center, float radius, uint32_t mask, std::vector<Collider2D*>* all,
+                            Collider2D** first) const {
+  if (all) all->clear();
+  if (first) *first = nullptr;
+  const Shape2D probe = Shape2D::Circle(center, radius);
+  const b2AABB box = ToAABB(probe);
+  int count = 0;
+  ForEachCandidate(box, mask, [&](const Proxy& p) {
+    if (!Overlaps(p.Shape, probe)) return;
+    ++count;
+    if (all) all->push_back(p.C);
+    if (first && (!*first || p.Id < (*first)->InstanceId())) *first = p.C;
+  });
+  if (all)
+    std::sort(all->begin(), all->end(),
+              [](const Collider2D* x, const Collider2D* y) { return x->InstanceId() < y->InstanceId(); });
+  return count;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,189 @@
+#pragma once
+// The trigger layer's state: colliders taking part, their broadphase, the
+// pairs between steps and the contacts waiting for delivery. Internal to
+// engine/physics; the game talks to Physics2D and the components.
+//
+// Layout:
+// - Proxies live in a slot array (a free list reuses slots); a collider
+//   knows its slot. Each sits in one Box2D dynamic tree: per layer, one tree
+//   of moving colliders and one of static ones, so a sight circle never
+//   walks the obstacles and a moving collider never queries the static trees
+//   of layers it does not meet.
+// - Pairs are candidates whose fat bounds overlap; they persist while they
+//   do, and carry whether the shapes touch. A pair is found again only when
+//   one of its proxies leaves its fat bounds, and tested again only when one
+//   of them moved.
+// - Nothing here is ordered by address or by an unordered container: the
+//   pair map serves look-ups only and every list keeps the order in which
+//   things happened; contacts are sorted by collider instance ids.
+#include <box2d/b2_dynamic_tree.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/loop/Loop.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Shape2D.h"
+
+namespace engine::detail {
+
+class PhysicsWorld2D {
+ public:
+  static PhysicsWorld2D& Get();
+
+  // Collider life, from Collider2D.
+  void ColliderConstructed();
+  void ColliderReleased(Collider2D& c);
+  void ColliderEnabled(Collider2D& c);
+  void ColliderLeft(Collider2D& c);
+  void ColliderChanged(Collider2D& c);
+  void BodiesChanged() { bBodiesDirty_ = true; }
+
+  // Settings.
+  void SetLayerCollision(int a, int b, bool bMeet);
+  uint32_t LayerMask(int layer) const { return Matrix_[layer]; }
+  void ResetLayerCollisions();
+  void IgnoreCollision(Collider2D& a, Collider2D& b, bool bIgnore);
+  bool IsIgnored(const Collider2D& a, const Collider2D& b) const;
+
+  void Step();
+  void SyncTransforms();
+  bool IsTouching(const Collider2D& a, const Collider2D& b) const;
+  int ColliderCount() const { return Live_; }
+  int PairCount() const { return Touching_; }
+
+  // Queries (see Physics2D.h).
+  template <class F>
+  void ForEachCandidate(const b2AABB& box, uint32_t layerMask, F&& visit) const;
+  int Cast(Vec2 origin, float radius, Vec2 dir, float distance, uint32_t mask, std::vector<RaycastHit2D>* all,
+           RaycastHit2D* best) const;
+  int Overlap(Vec2 center, float radius, uint32_t mask, std::vector<Collider2D*>* all, Collider2D** first) const;
+
+ private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  struct Proxy {
+    Collider2D* C = nullptr;  // null: a free slot
+    uint64_t Id = 0;          // the collider's instance id: its creation order
+    uint64_t Body = 0;        // instance id of its Rigidbody2D, else its own
+    int Layer = 0;
+    bool bStatic = false;
+    int32_t Tree = -1;  // node in Trees_[bStatic][Layer]
+    Shape2D Shape;
+    // The pose the shape was made from, so an unmoved collider costs three
+    // transform reads and a compare.
+    Vec2 Pos;
+    float Rot = 0.0f;
+    Vec2 Scale;
+    uint32_t MovingSlot = kNone;
+    bool bMoved = false;    // test its pairs at the next step
+    bool bRequery = false;  // look for new pairs at the next step
+    bool bDirty = false;    // place again at the next step
+    std::vector<uint32_t> Pairs;
+  };
+  struct Pair {
+    uint32_t A = kNone;  // the proxy of the older collider
+    uint32_t B = kNone;
+    bool bTouching = false;
+    // Sides (bit 0: A, bit 1: B) to which the enter was announced; an exit
+    // goes to these sides only.
+    uint8_t Announced = 0;
+    uint64_t Stamp = 0;  // step in which it was last tested
+  };
+  struct Event {
+    Collider2D* C[2] = {nullptr, nullptr};  // C[0] is the older collider
+    std::shared_ptr<LifeToken> Life[2];
+    uint32_t Epoch[2] = {0, 0};
+    uint64_t Id[2] = {0, 0};
+    uint32_t PairIndex = kNone;
+    uint8_t Sides = 3;
+    bool bEnter = false;
+  };
+
+  PhysicsWorld2D();
+  b2DynamicTree& TreeOf(const Proxy& p) { return Trees_[p.bStatic ? 1 : 0][p.Layer]; }
+  static b2AABB ToAABB(const Shape2D& s);
+
+  void InstallHooks();
+  void RemoveHooks();
+  void JoinQueued();
+  void AddProxy(Collider2D& c);
+  void RemoveProxy(uint32_t index);
+  void ResolveBody(Proxy& p, uint64_t& body, bool& bStatic) const;
+  void RefreshBodies();
+  void MarkAll();
+  void Mark(uint32_t index, bool bRequery);
+  // Reads the transform and layer; places the proxy when anything changed.
+  void Follow(uint32_t index, bool bForce);
+  void Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale);
+  void SetStatic(uint32_t index, bool bStatic);
+  bool Qualifies(const Proxy& a, const Proxy& b) const;
+  void FindPairs(uint32_t index);
+  void TestPairs();
+  void RemovePair(uint32_t pairIndex, std::vector<Event>* exits);
+  Event MakeEvent(const Pair& pr, uint32_t pairIndex, bool bEnter) const;
+  void Deliver();
+  void DeliverEvent(Event& e);
+
+  std::array<uint32_t, Physics2D::kLayerCount> Matrix_{};
+  std::set<std::pair<uint64_t, uint64_t>> Ignored_;  // (older id, newer id)
+
+  std::array<std::array<b2DynamicTree, Physics2D::kLayerCount>, 2> Trees_;  // [static][layer]
+  std::vector<Proxy> Proxies_;
+  std::vector<uint32_t> FreeProxies_;
+  std::vector<uint32_t> Moving_;  // proxies of moving colliders
+  std::vector<Pair> Pairs_;
+  std::vector<uint32_t> FreePairs_;
+  std::unordered_map<uint64_t, uint32_t> PairOf_;  // (proxy, proxy) -> pair; look-ups only
+
+  std::vector<Handle<Collider2D>> Queue_;  // enabled, waiting to join
+  std::vector<uint32_t> Marked_;           // proxies with bMoved or bRequery set
+  std::vector<uint32_t> Dirty_;            // proxies with bDirty set
+  std::vector<uint32_t> Requery_;          // scratch of one step
+  std::vector<uint32_t> Tests_;            // pairs to test in one step
+  std::vector<Event> Pending_;             // exits of colliders that left
+  std::vector<Event> Exits_, Enters_;      // this step's changes
+  std::vector<Event> Batch_;               // what one delivery walks
+
+  uint64_t StepNo_ = 0;
+  int Constructed_ = 0;
+  int Live_ = 0;
+  int Touching_ = 0;
+  bool bBodiesDirty_ = false;
+  bool bMatrixDirty_ = false;
+  bool bStepping_ = false;
+  bool bDelivering_ = false;
+  HookId PhysicsHook_ = 0;
+  HookId EndOfFrameHook_ = 0;
+};
+
+template <class F>
+void PhysicsWorld2D::ForEachCandidate(const b2AABB& box, uint32_t layerMask, F&& visit) const {
+  struct Cb {
+    const PhysicsWorld2D* W;
+    const b2DynamicTree* T;
+    std::remove_reference_t<F>* Fn;
+    bool QueryCallback(int32 node) {
+      const auto index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(T->GetUserData(node)));
+      (*Fn)(W->Proxies_[index]);
+      return true;
+    }
+  };
+  for (int layer = 0; layer < Physics2D::kLayerCount; ++layer) {
+    if (!(layerMask & (1u << layer))) continue;
+    for (int s = 0; s < 2; ++s) {
+      Cb cb{this, &Trees_[s][layer], &visit};
+      Trees_[s][layer].Query(&cb, box);
+    }
+  }
+}
+
+}  // namespace engine::detail

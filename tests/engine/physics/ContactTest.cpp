@@ -1,0 +1,304 @@
+// Trigger contacts inside the frame loop: which pairs meet, the order of
+// delivery, exits and enters around disabling, and callbacks that change the
+// scene while contacts are being delivered.
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace engine {
+namespace {
+
+using namespace physicstest;
+using Lines = std::vector<std::string>;
+
+class Contacts : public PhysicsTest {
+ protected:
+  // The test table: walls stop bullets, bullets and sight meet bodies.
+  static void BattleTable() {
+    for (int a = 0; a < Physics2D::kLayerCount; ++a)
+      for (int b = 0; b < Physics2D::kLayerCount; ++b) Physics2D::SetLayerCollision(a, b, false);
+    Physics2D::SetLayerCollision(kWall, kBullet, true);
+    Physics2D::SetLayerCollision(kBody, kBullet, true);
+    Physics2D::SetLayerCollision(kBody, kSight, true);
+    Physics2D::SetLayerCollision(kWall, kWall, true);
+  }
+};
+
+TEST_F(Contacts, LayerTableBodiesAndIgnoredPairsDecideWhoMeets) {
+  enum class Link { Apart, SameBody, Ignored };
+  struct Case {
+    const char* What;
+    int LayerA, LayerB;
+    bool bStaticA;
+    Link How;
+    bool bMeet;
+  };
+  const Case cases[] = {
+      {"body meets bullet", kBody, kBullet, false, Link::Apart, true},
+      {"the table is symmetric", kBullet, kBody, false, Link::Apart, true},
+      {"a static wall meets a bullet", kWall, kBullet, true, Link::Apart, true},
+      {"bullets never meet bullets", kBullet, kBullet, false, Link::Apart, false},
+      {"bodies pass walls", kBody, kWall, false, Link::Apart, false},
+      {"sight meets another hero's body", kSight, kBody, false, Link::Apart, true},
+      {"one hero's sight never meets its own body", kSight, kBody, false, Link::SameBody, false},
+      {"an ignored pair never meets", kBody, kBullet, false, Link::Ignored, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetUp();
+    BattleTable();
+    GameObject* parentA = nullptr;
+    GameObject* parentB = nullptr;
+    if (c.How == Link::SameBody) {
+      parentA = parentB = Object("Hero", {0, 0}, 0);
+      parentA->AddComponent<Rigidbody2D>()->SetBodyType(BodyType2D::Kinematic);
+    }
+    Collider2D* a = Circle("A", {0, 0}, 1.0f, c.LayerA, parentA);
+    if (c.bStaticA) a->GetGameObject().AddComponent<Rigidbody2D>()->SetBodyType(BodyType2D::Static);
+    Collider2D* b = Circle("B", {0.5f, 0}, 1.0f, c.LayerB, parentB);
+    if (c.How == Link::Ignored) Physics2D::IgnoreCollision(*a, *b);
+    Frame();
+    EXPECT_EQ(Physics2D::IsTouching(*a, *b), c.bMeet);
+    EXPECT_EQ(Take(), c.bMeet ? (Lines{"A +B", "B +A"}) : Lines{});
+  }
+}
+
+TEST_F(Contacts, StaticCollidersNeverMeetAndStayWhereTheyWerePlaced) {
+  BattleTable();
+  Collider2D* w1 = Wall("W1", {0, 0}, {2, 2}, 0.0f, true);
+  Wall("W2", {0.5f, 0}, {2, 2}, 0.0f, true);
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+
+  Collider2D* bullet = Circle("Bullet", {5, 0}, 0.25f, kBullet);
+  Move(w1, {5, 0});  // a static collider does not follow...
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+  w1->SyncTransform();  // ...until asked to
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"W1 +Bullet", "Bullet +W1"}));
+  (void)bullet;
+}
+
+TEST_F(Contacts, EntersAndExitsFollowMovementInCreationOrder) {
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+  Collider2D* b = Circle("B", {10, 0}, 1.0f, kBody);
+  Collider2D* c = Circle("C", {0.5f, 0}, 1.0f, kBody);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A +C", "C +A"}));
+  Move(b, {1, 0});  // B now overlaps A and C: pairs (A,B) then (B,C)
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A +B", "B +A", "B +C", "C +B"}));
+  Move(a, {-20, 0});  // exits of one step come before its enters
+  Move(c, {30, 0});
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A -B", "B -A", "A -C", "C -A", "B -C", "C -B"}));
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(Contacts, LeavingRaisesExitsAndComingBackRaisesEnters) {
+  struct Case {
+    const char* What;
+    std::function<void(Collider2D& a, GameObject& parent)> Leave, Return;
+    Lines Exits;  // what the frame after leaving delivers
+  };
+  const Case cases[] = {
+      {"collider disabled: both objects hear it",
+       [](Collider2D& a, GameObject&) { a.SetEnabled(false); },
+       [](Collider2D& a, GameObject&) { a.SetEnabled(true); },
+       {"A -B", "B -A"}},
+      {"object deactivated: only the other hears it",
+       [](Collider2D& a, GameObject&) { a.GetGameObject().SetActive(false); },
+       [](Collider2D& a, GameObject&) { a.GetGameObject().SetActive(true); },
+       {"B -A"}},
+      {"parent deactivated",
+       [](Collider2D&, GameObject& parent) { parent.SetActive(false); },
+       [](Collider2D&, GameObject& parent) { parent.SetActive(true); },
+       {"B -A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetUp();
+    GameObject* parent = Object("Parent", {0, 0}, 0);
+    Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody, parent);
+    Collider2D* b = Circle("B", {0.5f, 0}, 1.0f, kBody);
+    Frame();
+    ASSERT_EQ(Take(), (Lines{"A +B", "B +A"}));
+    c.Leave(*a, *parent);
+    EXPECT_FALSE(Physics2D::IsTouching(*a, *b));
+    Frame();
+    EXPECT_EQ(Take(), c.Exits);
+    Frame();
+    EXPECT_EQ(Take(), Lines{});
+    c.Return(*a, *parent);
+    Frame();
+    EXPECT_EQ(Take(), (Lines{"A +B", "B +A"}));
+  }
+}
+
+TEST_F(Contacts, DisablingAndEnablingBetweenStepsRaisesNothing) {
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+  Circle("B", {0.5f, 0}, 1.0f, kBody);
+  a->SetEnabled(false);  // never took part
+  a->SetEnabled(true);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A +B", "B +A"}));
+}
+
+TEST_F(Contacts, DestroyedColliderIsExitedByTheOthersWhileStillInMemory) {
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+  Collider2D* b = Circle("B", {0.5f, 0}, 1.0f, kBody);
+  Frame();
+  Take();
+  bool bOtherAlive = true;
+  a->GetGameObject().GetComponent<Journal>()->Then = [](Collider2D&, bool) { ADD_FAILURE() << "A is dead"; };
+  b->GetGameObject().GetComponent<Journal>()->Then = [&](Collider2D& other, bool) { bOtherAlive = other.IsAlive(); };
+  Destroy(&a->GetGameObject());
+  Frame();
+  EXPECT_EQ(Take(), Lines{"B -A"});
+  EXPECT_FALSE(bOtherAlive);
+}
+
+TEST_F(Contacts, DestroyedInUpdateIsExitedAtTheEndOfThatFrame) {
+  // A frame whose fixed step came before the destruction still delivers the
+  // exit before the memory goes.
+  struct Killer : Component {
+    Handle<GameObject> Victim;
+    void Update() override {
+      if (GameObject* v = Victim.Get()) Destroy(v);
+    }
+  };
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+  Circle("B", {0.5f, 0}, 1.0f, kBody);
+  Frame();
+  Take();
+  GameObject::Create("Killer")->AddComponent<Killer>()->Victim = &a->GetGameObject();
+  Frame();
+  EXPECT_EQ(Take(), Lines{"B -A"});
+}
+
+TEST_F(Contacts, DeactivationInsideACallbackDropsThatObjectsRemainingContacts) {
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+  Circle("B", {0.2f, 0}, 1.0f, kBody);
+  Collider2D* c = Circle("C", {0.4f, 0}, 1.0f, kBody);
+  a->GetGameObject().GetComponent<Journal>()->Then = [c](Collider2D& other, bool bEnter) {
+    if (bEnter && other.GetGameObject().Name() == "B") c->GetGameObject().SetActive(false);
+  };
+  Frame();
+  // (A,C) and (B,C) never began: no enters, and so no exits for them.
+  EXPECT_EQ(Take(), (Lines{"A +B", "B +A"}));
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+  c->GetGameObject().SetActive(true);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A +C", "C +A", "B +C", "C +B"}));
+}
+
+TEST_F(Contacts, ListenerDeactivatingItselfHearsNoMore) {
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+  Circle("B", {0.2f, 0}, 1.0f, kBody);
+  Circle("C", {0.4f, 0}, 1.0f, kBody);
+  a->GetGameObject().GetComponent<Journal>()->Then = [a](Collider2D&, bool) { a->GetGameObject().SetActive(false); };
+  Frame();
+  // B never hears A (A left before B's turn); B and C meet as usual.
+  EXPECT_EQ(Take(), (Lines{"A +B", "B +C", "C +B"}));
+  a->GetGameObject().SetActive(true);
+  a->GetGameObject().GetComponent<Journal>()->Then = nullptr;
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A +B", "B +A", "A +C", "C +A"}));
+}
+
+TEST_F(Contacts, DestroyInsideACallbackExitsInTheSamePass) {
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+  Collider2D* b = Circle("B", {0.2f, 0}, 1.0f, kBody);
+  Circle("C", {0.4f, 0}, 1.0f, kBody);
+  a->GetGameObject().GetComponent<Journal>()->Then = [b](Collider2D& other, bool bEnter) {
+    if (bEnter && &other == b) Destroy(&b->GetGameObject());
+  };
+  Frame();
+  // A heard B enter, so it hears B leave; B and C never met.
+  EXPECT_EQ(Take(), (Lines{"A +B", "A +C", "C +A", "A -B"}));
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+  EXPECT_EQ(Physics2D::ColliderCount(), 2);
+}
+
+TEST_F(Contacts, ListenersAreFoundAgainWhenTheObjectsComponentsChange) {
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody, nullptr, /*bListen=*/false);
+  Collider2D* b = Circle("B", {0.5f, 0}, 1.0f, kBody, nullptr, false);
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+  Journal* late = a->GetGameObject().AddComponent<Journal>();
+  Move(b, {10, 0});
+  Frame();
+  EXPECT_EQ(Take(), Lines{"A -B"});
+  late->SetEnabled(false);  // a disabled listener hears nothing
+  Move(b, {0.5f, 0});
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+  Destroy(late);
+  Frame();
+  late = a->GetGameObject().AddComponent<Journal>();
+  Move(b, {10, 0});
+  Frame();
+  EXPECT_EQ(Take(), Lines{"A -B"});
+}
+
+TEST_F(Contacts, ChangesToTheTableBodiesAndIgnoresApplyAtTheNextStep) {
+  Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+  Collider2D* b = Circle("B", {0.5f, 0}, 1.0f, kBullet);
+  Physics2D::SetLayerCollision(kBody, kWall, false);
+  Frame();
+  ASSERT_EQ(Take(), (Lines{"A +B", "B +A"}));
+
+  Physics2D::SetLayerCollision(kBody, kBullet, false);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A -B", "B -A"}));
+  Physics2D::SetLayerCollision(kBody, kBullet, true);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A +B", "B +A"}));
+
+  Physics2D::IgnoreCollision(*a, *b);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A -B", "B -A"}));
+  Physics2D::IgnoreCollision(*a, *b, false);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A +B", "B +A"}));
+
+  // Put under one body (a body added above both), they part.
+  GameObject* hero = Object("Hero", {0, 0}, 0);
+  a->GetTransform().SetParent(&hero->GetTransform());
+  b->GetTransform().SetParent(&hero->GetTransform());
+  hero->AddComponent<Rigidbody2D>();
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A -B", "B -A"}));
+
+  // A layer change of a moving collider is read at the step.
+  Destroy(hero->GetComponent<Rigidbody2D>());
+  b->GetGameObject().SetLayer(kWall);
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+  b->GetGameObject().SetLayer(kBullet);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"A +B", "B +A"}));
+}
+
+TEST_F(Contacts, KinematicBodyWithEverythingFrozenTurnsStaticAndKeepsItsContacts) {
+  Collider2D* wall = Circle("Wall", {0, 0}, 1.0f, kWall);
+  auto* rb = wall->GetGameObject().AddComponent<Rigidbody2D>();
+  Circle("Bullet", {0.5f, 0}, 0.25f, kBullet);
+  Frame();
+  ASSERT_EQ(Take(), (Lines{"Wall +Bullet", "Bullet +Wall"}));
+  rb->SetBodyType(BodyType2D::Kinematic);
+  rb->SetConstraints(kFreezeAll);
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+  Move(wall, {5, 0});  // static now: not followed
+  Frame();
+  EXPECT_EQ(Take(), Lines{});
+  EXPECT_TRUE(Physics2D::IsTouching(*wall, *Physics2D::OverlapCircle({0.5f, 0}, 0.1f, 1u << kBullet)));
+}
+
+}  // namespace
+}  // namespace engine
