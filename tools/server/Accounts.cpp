@@ -78,7 +78,13 @@ AccountStore::AccountStore(const std::string& path, int pbkdf2Iterations)
             " iterations INTEGER NOT NULL,"
             " user_json TEXT NOT NULL,"
             " created INTEGER NOT NULL,"
-            " updated INTEGER NOT NULL)")) {
+            " updated INTEGER NOT NULL)") ||
+      !Exec("CREATE TABLE IF NOT EXISTS battles ("
+            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " uid INTEGER NOT NULL REFERENCES accounts(uid),"
+            " result INTEGER NOT NULL,"
+            " kills INTEGER NOT NULL,"
+            " at INTEGER NOT NULL)")) {
     ServerLog::Error("Cannot prepare the account database: " + path);
     sqlite3_close(Db_);
     Db_ = nullptr;
@@ -174,6 +180,31 @@ std::optional<std::string> AccountStore::StoredUser(std::int64_t uid) {
   select.Bind(1, uid);
   if (!select.Ok() || select.Step() != SQLITE_ROW) return std::nullopt;
   return select.Blob(0);
+}
+
+bool AccountStore::AddBattle(std::int64_t uid, const BattleRecord& battle) {
+  std::lock_guard lock(Mutex_);
+  if (!Ok()) return false;
+  // Only for an account that exists: a token can outlive its account.
+  Statement insert(Db_,
+                   "INSERT INTO battles (uid, result, kills, at)"
+                   " SELECT uid, ?2, ?3, ?4 FROM accounts WHERE uid = ?1");
+  insert.Bind(1, uid);
+  insert.Bind(2, static_cast<std::int64_t>(battle.Result));
+  insert.Bind(3, static_cast<std::int64_t>(battle.Kills));
+  insert.Bind(4, NowSeconds());
+  return insert.Ok() && insert.Step() == SQLITE_DONE && sqlite3_changes(Db_) == 1;
+}
+
+std::vector<AccountStore::BattleRecord> AccountStore::Battles(std::int64_t uid) {
+  std::vector<BattleRecord> out;
+  std::lock_guard lock(Mutex_);
+  if (!Ok()) return out;
+  Statement select(Db_, "SELECT result, kills FROM battles WHERE uid = ?1 ORDER BY id");
+  select.Bind(1, uid);
+  while (select.Ok() && select.Step() == SQLITE_ROW)
+    out.push_back({static_cast<int>(select.Int(0)), static_cast<int>(select.Int(1))});
+  return out;
 }
 
 }  // namespace gameserver

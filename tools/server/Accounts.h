@@ -2,13 +2,15 @@
 // The accounts: one SQLite database DIR/accounts.sqlite (0600, WAL).
 // Each row holds the UID the server assigned, the salted PBKDF2-HMAC-SHA256
 // hash of the password the server issued, and the last user JSON the
-// client sent, with its "Password" member removed. Every statement is
-// parameterised. Safe to call from the server's worker threads.
+// client sent, with its "Password" member removed; the table "battles"
+// keeps one row per match result an account reported (its BattleResult
+// number, kills, time). Every statement is parameterised. Safe to call from the server's worker threads.
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -39,6 +41,15 @@ class AccountStore {
   bool Update(std::int64_t uid, const std::string& userJson);
   // The stored user JSON (for tests and tools; never served unproven).
   std::optional<std::string> StoredUser(std::int64_t uid);
+
+  // One reported match result of an existing UID; false for an unknown one.
+  struct BattleRecord {
+    int Result = 0;  // BattleResult: WIN 0, DRAW 1, DEFEAT 2
+    int Kills = 0;
+  };
+  bool AddBattle(std::int64_t uid, const BattleRecord& battle);
+  // The results of a UID in the order they came (for tests and tools).
+  std::vector<BattleRecord> Battles(std::int64_t uid);
 
  private:
   bool Exec(const char* sql);

@@ -3,6 +3,8 @@
 #include "tools/server/ServerLog.h"
 #include "tools/server/Crypto.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 namespace gameserver {
@@ -45,6 +47,7 @@ ApiResponse Api::Handle(const ApiRequest& request) {
   if (path == "User/") return bPost ? CreateUser(request) : MethodNotAllowed();
   if (path == "User/GetToken/") return bPost ? GetToken(request) : MethodNotAllowed();
   if (path == "User/Update/") return bPost ? UpdateUser(request) : MethodNotAllowed();
+  if (path == "User/BattleEnd/") return bPost ? BattleEnd(request) : MethodNotAllowed();
 
   if (path == "Config/") return bGet ? ConfigList(request) : MethodNotAllowed();
   if (path.starts_with("Config/")) return bGet ? ConfigFile(path.substr(7)) : MethodNotAllowed();
@@ -120,6 +123,24 @@ ApiResponse Api::UpdateUser(const ApiRequest& request) {
   if (!Accounts_.Exists(*uid)) return Unauthorized();  // a token outliving its account
   if (!Accounts_.Update(*uid, request.Body)) return Text(500, "Internal Server Error");
   return Json({{"HasCompletedAchievements", false}});
+}
+
+ApiResponse Api::BattleEnd(const ApiRequest& request) {
+  const auto uid = Authenticate(request);
+  if (!uid) return Unauthorized();
+  const auto stats = nlohmann::json::parse(request.Body, nullptr, false);
+  if (!stats.is_object()) return BadRequest();
+  const auto result = stats.find("Result");
+  const auto kills = stats.find("Kills");
+  // BattleResult is WIN 0, DRAW 1, DEFEAT 2; kills fit the client's int.
+  if (result == stats.end() || !result->is_number_integer() || kills == stats.end() ||
+      !kills->is_number_integer())
+    return BadRequest();
+  const std::int64_t r = result->get<std::int64_t>();
+  const std::int64_t k = kills->get<std::int64_t>();
+  if (r < 0 || r > 2 || k < 0 || k > INT32_MAX) return BadRequest();
+  if (!Accounts_.AddBattle(*uid, {static_cast<int>(r), static_cast<int>(k)})) return Unauthorized();
+  return Text(200, "OK");
 }
 
 std::optional<std::int64_t> Api::Authenticate(const ApiRequest& request) const {

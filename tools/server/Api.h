@@ -11,6 +11,8 @@
 //   POST User/          (the User)   {"ID": uid, "Password": text}
 //   POST User/GetToken/ {"ID","Password"}  the token text (a JWT)
 //   POST User/Update/   (the User, Bearer token) {"HasCompletedAchievements": false}
+//   POST User/BattleEnd/ {"Result": 0..2, "Kills": n} (Bearer token) "OK"; the
+//                        result is kept for the token's account
 // and GET "/" answers the reachability probe.
 //
 // Rules: every signed request without a valid token gets 401 before its body
@@ -59,6 +61,7 @@ class Api {
   ApiResponse CreateUser(const ApiRequest& request);
   ApiResponse GetToken(const ApiRequest& request);
   ApiResponse UpdateUser(const ApiRequest& request);
+  ApiResponse BattleEnd(const ApiRequest& request);
   // The UID of the request's valid bearer token.
   std::optional<std::int64_t> Authenticate(const ApiRequest& request) const;
 

@@ -314,6 +314,48 @@ TEST_F(ServerApi, UpdateNeedsAValidTokenForThatAccount) {
   EXPECT_EQ(Call("POST", "/api/User/Update/", User(a, "fresh"), {}, Token(a)).Status, 200);
 }
 
+TEST_F(ServerApi, BattleEndKeepsTheResultForTheTokensAccount) {
+  const Account a = Create("A");
+  const Account b = Create("B");
+  const std::string tokenA = Token(a);
+  const auto battle = [](int result, int kills) { return json{{"Result", result}, {"Kills", kills}}.dump(); };
+
+  EXPECT_EQ(Call("POST", "/api/User/BattleEnd/", battle(0, 3), {}, tokenA).Status, 200);
+  EXPECT_EQ(Call("POST", "/api/User/BattleEnd/", battle(2, 0), {}, tokenA).Status, 200);
+  // A quote in a member cannot reach the statement: parameters are bound.
+  EXPECT_EQ(Call("POST", "/api/User/BattleEnd/", R"({"Result":"0'); DROP TABLE battles;--","Kills":1})", {},
+                 tokenA).Status,
+            400);
+
+  struct Refused {
+    std::string Body;
+    std::string Token;
+    int Status;
+  };
+  const Refused refused[] = {
+      {battle(0, 1), "", 401},
+      {battle(0, 1), tokenA + "x", 401},
+      {"garbage", "", 401},  // the token is checked before the body is read
+      {"garbage", tokenA, 400},
+      {R"({"Result":0})", tokenA, 400},
+      {R"({"Result":1.5,"Kills":0})", tokenA, 400},
+      {battle(3, 0), tokenA, 400},
+      {battle(-1, 0), tokenA, 400},
+      {battle(0, -2), tokenA, 400},
+  };
+  for (const auto& r : refused)
+    EXPECT_EQ(Call("POST", "/api/User/BattleEnd/", r.Body, {}, r.Token).Status, r.Status) << r.Body;
+  EXPECT_EQ(Call("GET", "/api/User/BattleEnd/", {}, {}, tokenA).Status, 405);
+
+  const auto kept = Accounts_.Battles(a.UID);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].Result, 0);
+  EXPECT_EQ(kept[0].Kills, 3);
+  EXPECT_EQ(kept[1].Result, 2);
+  EXPECT_TRUE(Accounts_.Battles(b.UID).empty()) << "a token books only for its own account";
+  EXPECT_FALSE(Accounts_.AddBattle(99999, {0, 0})) << "no row for an account that does not exist";
+}
+
 TEST_F(ServerApi, ConfigsAndLocales) {
   const std::map<std::string, std::string> v21{{"version", "21"}};
   const auto list = Call("GET", "/api/Config/", {}, v21);
@@ -342,7 +384,7 @@ TEST_F(ServerApi, RoutingAndProbe) {
   EXPECT_EQ(Call("GET", "/").Status, 200);
   EXPECT_EQ(Call("HEAD", "/").Status, 200);
   const std::pair<const char*, const char*> notFound[] = {
-      {"GET", "/api/Nothing/"}, {"GET", "/Config/"}, {"GET", "/api/User/12345"}, {"POST", "/api/User/BattleEnd/"},
+      {"GET", "/api/Nothing/"}, {"GET", "/Config/"}, {"GET", "/api/User/12345"}, {"POST", "/api/User/Delete/"},
       {"GET", "/api/"},         {"GET", "/api"},     {"POST", "/api/user/"},
   };
   for (const auto& [method, path] : notFound) EXPECT_EQ(Call(method, path).Status, 404) << method << " " << path;
