@@ -1,0 +1,208 @@
+// The broadphase, the kept pairs and the event stream against a brute-force
+// reference: random scenes of circles and boxes on a few layers with a random
+// table, bodies, statics and ignored pairs, moved, resized, turned, disabled
+// and deactivated over many steps. After every step the contacts each
+// listener has heard (enters minus exits) must equal the pairs that overlap
+// now, by a test written apart from the engine's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "engine/core/Random.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace engine {
+namespace {
+
+using namespace physicstest;
+
+// Heard contacts as (listener's collider, other collider) by instance id.
+std::set<std::pair<uint64_t, uint64_t>> gHeard;
+std::vector<std::string> gFaults;
+
+class Ear : public Component, public ITriggerListener2D {
+ public:
+  Collider2D* Self = nullptr;
+  void OnTriggerEnter2D(Collider2D& other) override {
+    if (!gHeard.insert({Self->InstanceId(), other.InstanceId()}).second) gFaults.push_back("double enter");
+  }
+  void OnTriggerExit2D(Collider2D& other) override {
+    if (gHeard.erase({Self->InstanceId(), other.InstanceId()}) == 0) gFaults.push_back("exit without enter");
+  }
+};
+
+// The reference's own geometry.
+struct Thing {
+  Collider2D* C = nullptr;
+  GameObject* Go = nullptr;
+  bool bBox = false;
+  bool bStatic = false;
+  int Body = -1;  // index of its body root, or -1
+  int Layer = 0;
+  Vec2 Pos;
+  float Deg = 0.0f;
+  float Radius = 0.0f;  // circle
+  Vec2 Size;            // box (the object's scale)
+  Vec2 PlacedPos;       // statics: where they joined
+  float PlacedDeg = 0.0f;
+  Vec2 PlacedSize;
+};
+
+struct RefBox {
+  Vec2 C, Ax, Ay;  // centre, unit axes
+  float Hx, Hy;
+};
+
+RefBox MakeBox(Vec2 c, Vec2 size, float deg) {
+  const double r = deg * 3.14159265358979323846 / 180.0;
+  const Vec2 ax{static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r))};
+  return {c, ax, {-ax.y, ax.x}, std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+}
+
+bool RefCircleBox(Vec2 c, float r, const RefBox& b) {
+  const Vec2 d = c - b.C;
+  const float lx = Dot(d, b.Ax), ly = Dot(d, b.Ay);
+  const float qx = std::clamp(lx, -b.Hx, b.Hx), qy = std::clamp(ly, -b.Hy, b.Hy);
+  return (lx - qx) * (lx - qx) + (ly - qy) * (ly - qy) < r * r;
+}
+
+bool RefBoxBox(const RefBox& a, const RefBox& b) {
+  // Separating axes: the two boxes' four face normals.
+  const Vec2 axes[4] = {a.Ax, a.Ay, b.Ax, b.Ay};
+  const Vec2 d = b.C - a.C;
+  for (Vec2 n : axes) {
+    const float ra = a.Hx * std::fabs(Dot(a.Ax, n)) + a.Hy * std::fabs(Dot(a.Ay, n));
+    const float rb = b.Hx * std::fabs(Dot(b.Ax, n)) + b.Hy * std::fabs(Dot(b.Ay, n));
+    if (std::fabs(Dot(d, n)) >= ra + rb) return false;
+  }
+  return true;
+}
+
+class Reference : public PhysicsTest {};
+
+TEST_F(Reference, ContactsHeardMatchBruteForceOverRandomScenes) {
+  constexpr int kLayers[] = {kWall, kBody, kBullet, kSight};
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    SetUp();
+    gHeard.clear();
+    gFaults.clear();
+    Random rng(seed);
+    for (int a : kLayers)
+      for (int b : kLayers)
+        if (a <= b) Physics2D::SetLayerCollision(a, b, rng.Chance(0.7f));
+
+    // A few bodies (roots with a Rigidbody2D at the origin) and many colliders.
+    std::vector<GameObject*> bodies;
+    for (int i = 0; i < 3; ++i) {
+      GameObject* root = GameObject::Create("Body");
+      root->AddComponent<Rigidbody2D>()->SetBodyType(BodyType2D::Kinematic);
+      bodies.push_back(root);
+    }
+    std::vector<Thing> things(24 + rng.Range(0, 16));
+    for (size_t i = 0; i < things.size(); ++i) {
+      Thing& t = things[i];
+      t.bBox = rng.Chance(0.4f);
+      t.bStatic = rng.Chance(0.25f);
+      t.Body = !t.bStatic && rng.Chance(0.3f) ? rng.Range(0, 3) : -1;
+      t.Layer = kLayers[rng.Range(0, 4)];
+      t.Pos = {rng.Range(-6.0f, 6.0f), rng.Range(-6.0f, 6.0f)};
+      t.Deg = t.bBox ? rng.Range(-180.0f, 180.0f) : 0.0f;
+      t.Radius = rng.Range(0.1f, 2.0f);
+      t.Size = {rng.Range(0.1f, 4.0f), rng.Range(0.1f, 4.0f)};
+      t.Go = GameObject::Create("T" + std::to_string(i));
+      t.Go->SetLayer(t.Layer);
+      if (t.Body >= 0) t.Go->GetTransform().SetParent(&bodies[t.Body]->GetTransform(), false);
+      if (t.bStatic) t.Go->AddComponent<Rigidbody2D>()->SetBodyType(BodyType2D::Static);
+      if (t.bBox) {
+        t.C = t.Go->AddComponent<BoxCollider2D>();
+      } else {
+        auto* c = t.Go->AddComponent<CircleCollider2D>();
+        c->SetRadius(t.Radius);
+        t.C = c;
+      }
+      t.Go->AddComponent<Ear>()->Self = t.C;
+      t.PlacedPos = t.Pos;
+      t.PlacedDeg = t.Deg;
+      t.PlacedSize = t.Size;
+    }
+    auto pose = [](Thing& t) {
+      Transform& tr = t.Go->GetTransform();
+      tr.SetLocalPosition({t.Pos.x, t.Pos.y, 0.0f});
+      tr.SetLocalRotation(t.Deg);
+      tr.SetLocalScale(t.bBox ? t.Size : Vec2{1, 1});
+    };
+    for (Thing& t : things) pose(t);
+    for (size_t i = 0; i < things.size(); ++i)
+      for (size_t j = i + 1; j < things.size(); ++j)
+        if (rng.Chance(0.03f)) Physics2D::IgnoreCollision(*things[i].C, *things[j].C);
+
+    auto takesPart = [](const Thing& t) { return t.C->IsActiveAndEnabled(); };
+    auto overlap = [](const Thing& a, const Thing& b) {
+      auto center = [](const Thing& t) { return t.bStatic ? t.PlacedPos : t.Pos; };
+      auto box = [&](const Thing& t) {
+        return t.bStatic ? MakeBox(t.PlacedPos, t.PlacedSize, t.PlacedDeg) : MakeBox(t.Pos, t.Size, t.Deg);
+      };
+      if (!a.bBox && !b.bBox) {
+        const float r = a.Radius + b.Radius;
+        return (center(a) - center(b)).SqrLength() < r * r;
+      }
+      if (!a.bBox) return RefCircleBox(center(a), a.Radius, box(b));
+      if (!b.bBox) return RefCircleBox(center(b), b.Radius, box(a));
+      return RefBoxBox(box(a), box(b));
+    };
+
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      for (Thing& t : things) {
+        if (!t.bStatic && rng.Chance(0.5f)) {
+          // Small drifts keep pairs inside their fat bounds; jumps leave them.
+          const float reach = rng.Chance(0.2f) ? 6.0f : 0.3f;
+          t.Pos += Vec2{rng.Range(-reach, reach), rng.Range(-reach, reach)};
+          if (t.bBox && rng.Chance(0.3f)) t.Deg += rng.Range(-40.0f, 40.0f);
+          if (t.bBox && rng.Chance(0.1f)) t.Size = {rng.Range(0.1f, 4.0f), rng.Range(0.1f, 4.0f)};
+          if (!t.bBox && rng.Chance(0.1f)) {
+            t.Radius = rng.Range(0.1f, 2.0f);
+            static_cast<CircleCollider2D*>(t.C)->SetRadius(t.Radius);
+          }
+          pose(t);
+        }
+        if (rng.Chance(0.08f)) {
+          // Churn: the collider itself, or its object (whose listener then
+          // hears nothing, so what it heard is forgotten).
+          if (rng.Chance(0.5f)) {
+            t.C->SetEnabled(!t.C->Enabled());
+          } else {
+            const bool bActive = !t.Go->ActiveSelf();
+            t.Go->SetActive(bActive);
+            if (!bActive) std::erase_if(gHeard, [&](const auto& p) { return p.first == t.C->InstanceId(); });
+          }
+        }
+      }
+      Frame();
+      std::set<std::pair<uint64_t, uint64_t>> expected;
+      for (size_t i = 0; i < things.size(); ++i)
+        for (size_t j = i + 1; j < things.size(); ++j) {
+          const Thing& a = things[i];
+          const Thing& b = things[j];
+          if (!takesPart(a) || !takesPart(b)) continue;
+          if (a.bStatic && b.bStatic) continue;
+          if (a.Body >= 0 && a.Body == b.Body) continue;
+          if (!Physics2D::GetLayerCollision(a.Layer, b.Layer)) continue;
+          if (Physics2D::GetIgnoreCollision(*a.C, *b.C)) continue;
+          if (!overlap(a, b)) continue;
+          expected.insert({a.C->InstanceId(), b.C->InstanceId()});
+          expected.insert({b.C->InstanceId(), a.C->InstanceId()});
+        }
+      ASSERT_EQ(gHeard, expected);
+      ASSERT_EQ(gFaults, std::vector<std::string>{});
+      ASSERT_EQ(Physics2D::PairCount() * 2, static_cast<int>(expected.size()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine
