@@ -22,6 +22,9 @@
 namespace game {
 
 template <class T>
+void NothingAfterLoad(T&) {}
+
+template <class T>
 struct ConfigRow {
   using Record = T;
   // The config's name: its file is Name + ".bytes", its server list entry Name.
@@ -29,7 +32,7 @@ struct ConfigRow {
   // Where the hub keeps it; nullptr for a config loaded on demand, not at start.
   std::optional<T> Configs::*Member = nullptr;
   // Derived tables the hub builds right after loading it.
-  void (*AfterLoad)(T&) = nullptr;
+  void (*AfterLoad)(T&) = &NothingAfterLoad<T>;
 };
 
 namespace config_table {

@@ -42,7 +42,7 @@ EStepResult LoadRow(Configs& hub) {
   } else {
     auto& ref = hub.*row.Member;
     if (!hub.InitConfig(ref, row.Name)) return EStepResult::Failed;
-    if constexpr (row.AfterLoad != nullptr) row.AfterLoad(*ref);
+    row.AfterLoad(*ref);
     return EStepResult::Loaded;
   }
 }
