@@ -1,0 +1,26 @@
+#include "game/battle/CollisionLayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+
+namespace game {
+
+void CollisionLayer::SetupLayerTable() {
+  for (int a = kFirstBattleLayer; a <= kLastBattleLayer; ++a)
+    for (int b = a; b <= kLastBattleLayer; ++b) engine::Physics2D::SetLayerCollision(a, b, false);
+  for (const auto& [a, b] : kMeetingLayers) engine::Physics2D::SetLayerCollision(a, b, true);
+}
+
+engine::Collider2D* CollisionLayer::GetCollider() {
+  if (!MyCollider) MyCollider = GetComponent<engine::Collider2D>();
+  return MyCollider.Get();
+}
+
+void CollisionLayer::OnCreate() {
+  const int layer = Layer();
+  if (layer == 0) engine::Log::Error(kDefaultLayer, this);
+  GetGameObject().SetLayer(layer);
+  MyCollider = GetComponent<engine::Collider2D>();
+}
+
+}  // namespace game

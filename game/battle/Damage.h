@@ -1,0 +1,45 @@
+#pragma once
+// Damage: the part of a bullet or an explosion that hurts, a trigger on
+// layer 10 that health triggers (layer 11) meet. Built so far: the values a
+// health component reads and the on-hit call it makes; handing out the
+// on-hit boosts comes with the boost kinds.
+#include <memory>
+#include <vector>
+
+#include "game/battle/CollisionLayer.h"
+#include "game/battle/Hero.h"
+
+namespace game {
+
+class Damage : public CollisionLayer {
+ public:
+  using SpawnBoosts = std::vector<std::shared_ptr<Hero::BBulletSpawnBoost>>;
+
+  float DamageAmount = 0.0f;
+  // Who is credited with the hit (a player identifier; -1 for none).
+  int InstigatorID = -1;
+  // Team of the carrier; -1 hurts every team.
+  int TeamID = -1;
+  // The hit knocks the target back.
+  bool bApplyImpulse = false;
+  SpawnBoosts SpawnOnImpactBoosts;
+
+  template <class A>
+  void Reflect(A& a) {
+    a.Field("bApplyImpulse", bApplyImpulse);
+  }
+
+  int Layer() const override { return Constants::Layers::Damage; }
+  float DMG() const { return DamageAmount; }
+
+  void BeginPlay(float Dmg, int InstigatorIDToSet, int TeamIDToSet, SpawnBoosts SpawnIt) {
+    DamageAmount = Dmg;
+    InstigatorID = InstigatorIDToSet;
+    TeamID = TeamIDToSet;
+    SpawnOnImpactBoosts = std::move(SpawnIt);
+  }
+  // Called by the struck health part before it applies the damage.
+  virtual void SpawnOnImpact(int /*AimHeroID*/) {}
+};
+
+}  // namespace game

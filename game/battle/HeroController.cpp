@@ -1,0 +1,75 @@
+#include "game/battle/HeroController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/battle/BoostFactory.h"
+#include "game/framework/ExtensionMethods.h"
+
+namespace game {
+
+void HeroController::SetPawn(Hero* HComp) {
+  if (Hero* old = Pawn.Get(); old && old != HComp) old->Controller = nullptr;
+  if (!HComp) {
+    engine::Log::Error(kUnableToSetPawn, &GetGameObject());
+    return;
+  }
+  PlayerID = HComp->PlayerID();
+  Unbind();
+  Pawn = HComp;
+  DeadConnection_ = HComp->OnHeroDead.Add(this, [this](engine::GameObject* GO, int InstigatorID) {
+    PawnDead(GO, InstigatorID);
+  });
+}
+
+void HeroController::Unbind() {
+  DeadConnection_.Disconnect();
+}
+
+void HeroController::OnDestroy() { Unbind(); }
+
+void HeroController::PawnDead(engine::GameObject* GO, int InstigatorID) {
+  if (!GO) {
+    engine::Log::Error(kNullObject, &GetGameObject());
+    return;
+  }
+  if (GO->GetComponent<Hero>() != Pawn.Get()) {
+    engine::Log::Error(kPawnComponentError, &GetGameObject());
+    return;
+  }
+  OnPawnDead(GO, InstigatorID);
+}
+
+void HeroController::ControllerUpdate() {
+  if (Hero* pawn = Pawn.Get()) pawn->Move(GetMoveInput());
+}
+
+void HeroController::ApplyBoost(const std::shared_ptr<Hero::ABoostImplementation>& ABI, bool bSelected) {
+  Hero* pawn = Pawn.Get();
+  if (!pawn || !ABI || !pawn->Boosts) return;
+  pawn->Boosts->ApplyBoost(ABI);
+  if (!SelectedBoosts) SelectedBoosts.emplace();
+  if (!AllBoosts) AllBoosts.emplace();
+  if (bSelected) CountBoost(*SelectedBoosts, ABI->UID(), 1);
+  CountBoost(*AllBoosts, ABI->UID(), 1);
+}
+
+void HeroController::ApplyBoost(const BoostInfo& FBI, bool bSelected, int InstigatorID) {
+  ApplyBoost(BoostFactory::Get(FBI, InstigatorID), bSelected);
+}
+
+void HeroController::ApplyBoost(std::string_view UID, bool bSelected, int InstigatorID) {
+  const std::shared_ptr<BoostInfo> info = ExtensionMethods::GetBoostInfo(UID);
+  if (!info) return;
+  ApplyBoost(*info, bSelected, InstigatorID);
+}
+
+void HeroController::CountBoost(BoostCounts& Table, const std::string& BoostUID, int Amount) {
+  if (BoostUID.empty()) return;
+  auto it = Table.find(BoostUID);
+  if (it != Table.end())
+    it->second += Amount;
+  else if (Amount > 0)
+    Table.emplace(BoostUID, Amount);
+}
+
+}  // namespace game
