@@ -330,51 +330,77 @@ class TweenPool {
     }
   }
 
-  // Moves a sequence's timeline from `a` to `b`: forward in start order,
-  // backward in reverse, each child set to its own local time.
+  // Moves a sequence's timeline from `a` to `b`, stopping at every start and
+  // end of a child on the way, so that however long the step, children start
+  // and complete in time order (a child ending at 0.1 completes before one
+  // ending at 1, though both start at 0).
   void Process(uint32_t i, double a, double b) {
+    const bool bForward = b >= a;
+    double at = a;
+    while (true) {
+      double next = b;
+      for (const Child& c : Slots_[i].Children) {
+        const double edges[2] = {c.Start, c.Start + Span(Slots_[c.Slot])};
+        for (double e : edges)
+          if (bForward ? (e > at && e < next) : (e < at && e > next)) next = e;
+      }
+      if (bForward)
+        Forward(i, next);
+      else
+        Backward(i, next);
+      if (Slots_[i].bDead || next == b) return;
+      at = next;
+    }
+  }
+
+  // Sets every child that has started by timeline position `b` to its own
+  // time, in start order.
+  void Forward(uint32_t i, double b) {
     Slot& s = Slots_[i];
-    if (b >= a) {
-      for (size_t n = 0; n < s.Children.size(); ++n) {
-        const Child c = s.Children[n];
-        if (c.Start > b) break;
-        Slot& k = Slots_[c.Slot];
-        if (k.bDead) continue;
-        if (!Alive(k)) {
-          StopChild(c.Slot);
-          continue;
-        }
-        const double t = std::min(b - c.Start, Span(k));
-        if (k.LastTime < 0.0 || t != k.LastTime) {
-          const double prev = std::max(k.LastTime, 0.0);
-          k.LastTime = t;
-          Goto(c.Slot, prev, t);
-        }
-        if (s.bDead) return;
+    for (size_t n = 0; n < s.Children.size(); ++n) {
+      const Child c = s.Children[n];
+      if (c.Start > b) break;
+      Slot& k = Slots_[c.Slot];
+      if (k.bDead) continue;
+      if (!Alive(k)) {
+        StopChild(c.Slot);
+        continue;
       }
-    } else {
-      for (size_t n = s.Children.size(); n-- > 0;) {
-        const Child c = s.Children[n];
-        Slot& k = Slots_[c.Slot];
-        if (k.bDead || k.LastTime < 0.0) continue;
-        if (!Alive(k)) {
-          StopChild(c.Slot);
-          continue;
-        }
-        const double t = std::clamp(b - c.Start, 0.0, Span(k));
-        if (t != k.LastTime) {
-          const double prev = k.LastTime;
-          k.LastTime = t;
-          Goto(c.Slot, prev, t);
-        }
-        if (t < Span(k)) k.bCompleted = false;  // reaching its end again completes it again
-        if (b < c.Start) {  // back before its start: it may run again going forward
-          k.LastTime = -1.0;
-          k.bCompleted = false;
-          k.LoopsDone = 0;
-        }
-        if (s.bDead) return;
+      const double t = std::min(b - c.Start, Span(k));
+      if (k.LastTime < 0.0 || t != k.LastTime) {
+        const double prev = std::max(k.LastTime, 0.0);
+        k.LastTime = t;
+        Goto(c.Slot, prev, t);
       }
+      if (s.bDead) return;
+    }
+  }
+
+  // The same moving back, in reverse start order; children moved back before
+  // their start may run again going forward.
+  void Backward(uint32_t i, double b) {
+    Slot& s = Slots_[i];
+    for (size_t n = s.Children.size(); n-- > 0;) {
+      const Child c = s.Children[n];
+      Slot& k = Slots_[c.Slot];
+      if (k.bDead || k.LastTime < 0.0) continue;
+      if (!Alive(k)) {
+        StopChild(c.Slot);
+        continue;
+      }
+      const double t = std::clamp(b - c.Start, 0.0, Span(k));
+      if (t != k.LastTime) {
+        const double prev = k.LastTime;
+        k.LastTime = t;
+        Goto(c.Slot, prev, t);
+      }
+      if (t < Span(k)) k.bCompleted = false;  // reaching its end again completes it again
+      if (b < c.Start) {
+        k.LastTime = -1.0;
+        k.bCompleted = false;
+        k.LoopsDone = 0;
+      }
+      if (s.bDead) return;
     }
   }
 
