@@ -11,11 +11,6 @@
 namespace engine::detail {
 namespace {
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-  if (a > b) std::swap(a, b);
-  return (static_cast<uint64_t>(a) << 32) | b;
-}
-
 void* ToUserData(uint32_t index) { return reinterpret_cast<void*>(static_cast<uintptr_t>(index)); }
 
 // Contacts by the creation order of their older collider, then the other.
@@ -37,6 +32,15 @@ b2AABB PhysicsWorld2D::ToAABB(const Shape2D& s) {
   b2AABB box;
   box.lowerBound.Set(r.x, r.y);
   box.upperBound.Set(r.x + r.w, r.y + r.h);
+  return box;
+}
+
+b2AABB PhysicsWorld2D::Predicted(b2AABB box, Vec2 d) {
+  const float kAhead = 8.0f;    // steps of motion the bounds cover
+  const float kJump = 2.0f;     // a longer move is a teleport (a pooled bullet fired again): no trend
+  if (d.SqrLength() > kJump * kJump) return box;
+  (d.x < 0.0f ? box.lowerBound.x : box.upperBound.x) += kAhead * d.x;
+  (d.y < 0.0f ? box.lowerBound.y : box.upperBound.y) += kAhead * d.y;
   return box;
 }
 
@@ -173,6 +177,8 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   if (!p.bStatic) {
     p.MovingSlot = static_cast<uint32_t>(Moving_.size());
     Moving_.push_back(index);
+  } else {
+    GridChanged(p.Layer);
   }
   c.Proxy_ = index;
   ++Live_;
@@ -190,6 +196,8 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
     Moving_[p.MovingSlot] = last;
     Proxies_[last].MovingSlot = p.MovingSlot;
     Moving_.pop_back();
+  } else {
+    GridChanged(p.Layer);
   }
   p.C->Proxy_ = kNone;
   ++p.C->Epoch_;
@@ -201,6 +209,7 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
 void PhysicsWorld2D::SetStatic(uint32_t index, bool bStatic) {
   Proxy& p = Proxies_[index];
   if (p.bStatic == bStatic) return;
+  GridChanged(p.Layer);
   TreeOf(p).DestroyProxy(p.Tree);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
@@ -265,9 +274,11 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
   p.Pos = pos;
   p.Rot = rot;
   p.Scale = scale;
+  if (p.bStatic) GridChanged(p.Layer);
   if (layer != p.Layer) {
     TreeOf(p).DestroyProxy(p.Tree);
     p.Layer = layer;
+    if (p.bStatic) GridChanged(p.Layer);
     p.Shape = shape;
     p.Tree = TreeOf(p).CreateProxy(ToAABB(shape), ToUserData(index));
     Mark(index, true);
@@ -276,11 +287,33 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
   if (shape == p.Shape) return;
   const Vec2 d = shape.Center - p.Shape.Center;
   p.Shape = shape;
-  const bool bReinserted = TreeOf(p).MoveProxy(p.Tree, ToAABB(shape), b2Vec2(d.x, d.y));
-  Mark(index, bReinserted);
+  const b2AABB tight = ToAABB(shape);
+  if (TreeOf(p).GetFatAABB(p.Tree).Contains(tight)) {
+    Mark(index, false);
+    return;
+  }
+  // Out of its fat bounds: insert it again with bounds stretched along its
+  // motion, so that a collider moving steadily is inserted again only every
+  // few steps (Box2D's own MoveProxy shrinks them again after two).
+  TreeOf(p).DestroyProxy(p.Tree);
+  p.Tree = TreeOf(p).CreateProxy(Predicted(tight, d), ToUserData(index));
+  Mark(index, true);
 }
 
 // --- pairs ---------------------------------------------------------------
+
+uint32_t PhysicsWorld2D::FindPair(uint32_t a, uint32_t b) const {
+  // The shorter list: a bullet has a pair or two, a sight circle a dozen.
+  const auto& pa = Proxies_[a].Pairs;
+  const auto& pb = Proxies_[b].Pairs;
+  const bool bUseA = pa.size() <= pb.size();
+  const uint32_t other = bUseA ? b : a;
+  for (uint32_t pi : bUseA ? pa : pb) {
+    const Pair& pr = Pairs_[pi];
+    if (pr.A == other || pr.B == other) return pi;
+  }
+  return kNone;
+}
 
 bool PhysicsWorld2D::Qualifies(const Proxy& a, const Proxy& b) const {
   if (a.Body == b.Body || (a.bStatic && b.bStatic)) return false;
@@ -288,51 +321,71 @@ bool PhysicsWorld2D::Qualifies(const Proxy& a, const Proxy& b) const {
   return !IsIgnored(*a.C, *b.C);
 }
 
+void PhysicsWorld2D::Consider(uint32_t self, uint32_t other) {
+  if (other == self) return;
+  const Proxy& a = Proxies_[self];
+  const Proxy& b = Proxies_[other];
+  if (!Qualifies(a, b) || FindPair(self, other) != kNone) return;
+  uint32_t pi;
+  if (!FreePairs_.empty()) {
+    pi = FreePairs_.back();
+    FreePairs_.pop_back();
+  } else {
+    pi = static_cast<uint32_t>(Pairs_.size());
+    Pairs_.emplace_back();
+  }
+  Pair& pr = Pairs_[pi];
+  const bool bSelfOlder = a.Id < b.Id;
+  pr = Pair{};
+  pr.A = bSelfOlder ? self : other;
+  pr.B = bSelfOlder ? other : self;
+  pr.Stamp = StepNo_;
+  Proxies_[self].Pairs.push_back(pi);
+  Proxies_[other].Pairs.push_back(pi);
+  Tests_.push_back(pi);
+}
+
+void PhysicsWorld2D::RebuildGrids() {
+  std::vector<StaticGrid2D::Item> items;
+  for (int layer = 0; layer < Physics2D::kLayerCount; ++layer) {
+    if (!Grids_[layer].IsDirty()) continue;
+    items.clear();
+    for (uint32_t i = 0; i < Proxies_.size(); ++i) {
+      const Proxy& p = Proxies_[i];
+      if (!p.C || !p.bStatic || p.Layer != layer) continue;
+      const b2AABB& fat = TreeOf(p).GetFatAABB(p.Tree);
+      items.push_back({i, {fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x - fat.lowerBound.x,
+                           fat.upperBound.y - fat.lowerBound.y}});
+    }
+    Grids_[layer].Build(items);
+  }
+  bGridsDirty_ = false;
+}
+
 void PhysicsWorld2D::FindPairs(uint32_t index) {
   const Proxy& p = Proxies_[index];
   const b2AABB fat = TreeOf(p).GetFatAABB(p.Tree);
+  const RectF box{fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x - fat.lowerBound.x,
+                  fat.upperBound.y - fat.lowerBound.y};
   struct Cb {
     PhysicsWorld2D* W;
     const b2DynamicTree* T;
     uint32_t Self;
     bool QueryCallback(int32 node) {
-      const auto other = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(T->GetUserData(node)));
-      if (other == Self) return true;
-      const Proxy& a = W->Proxies_[Self];
-      const Proxy& b = W->Proxies_[other];
-      if (!W->Qualifies(a, b)) return true;
-      auto [it, bNew] = W->PairOf_.try_emplace(PairKey(Self, other), kNone);
-      if (!bNew) return true;
-      uint32_t pi;
-      if (!W->FreePairs_.empty()) {
-        pi = W->FreePairs_.back();
-        W->FreePairs_.pop_back();
-      } else {
-        pi = static_cast<uint32_t>(W->Pairs_.size());
-        W->Pairs_.emplace_back();
-      }
-      it->second = pi;
-      Pair& pr = W->Pairs_[pi];
-      const bool bSelfOlder = a.Id < b.Id;
-      pr = Pair{};
-      pr.A = bSelfOlder ? Self : other;
-      pr.B = bSelfOlder ? other : Self;
-      pr.Stamp = W->StepNo_;
-      W->Proxies_[Self].Pairs.push_back(pi);
-      W->Proxies_[other].Pairs.push_back(pi);
-      W->Tests_.push_back(pi);
+      W->Consider(Self, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(T->GetUserData(node))));
       return true;
     }
   };
+  if (GridStamps_.size() < Proxies_.size()) GridStamps_.resize(Proxies_.size(), 0);
   uint32_t mask = Matrix_[p.Layer];
   for (int layer = 0; mask != 0 && layer < Physics2D::kLayerCount; ++layer) {
     if (!(mask & (1u << layer))) continue;
     mask &= ~(1u << layer);
-    for (int s = p.bStatic ? 0 : 1; s >= 0; --s) {
-      const b2DynamicTree& tree = Trees_[s][layer];
-      Cb cb{this, &tree, index};
-      tree.Query(&cb, fat);
-    }
+    const b2DynamicTree& moving = Trees_[0][layer];
+    Cb cb{this, &moving, index};
+    moving.Query(&cb, fat);
+    if (!p.bStatic)  // statics never meet statics
+      Grids_[layer].Query(box, GridStamps_, ++GridStamp_, [&](uint32_t other) { Consider(index, other); });
   }
 }
 
@@ -348,7 +401,6 @@ void PhysicsWorld2D::RemovePair(uint32_t pi, std::vector<Event>* exits) {
   }
   std::erase(Proxies_[pr.A].Pairs, pi);
   std::erase(Proxies_[pr.B].Pairs, pi);
-  PairOf_.erase(PairKey(pr.A, pr.B));
   pr = Pair{};
   FreePairs_.push_back(pi);
 }
@@ -441,6 +493,7 @@ void PhysicsWorld2D::Step() {
   }
   Dirty_.clear();
   for (uint32_t index : Moving_) Follow(index, false);
+  if (bGridsDirty_) RebuildGrids();
 
   // New candidates first (they are tested below with the moved ones).
   for (size_t i = 0; i < Marked_.size(); ++i) {
@@ -464,8 +517,8 @@ void PhysicsWorld2D::SyncTransforms() {
 
 bool PhysicsWorld2D::IsTouching(const Collider2D& a, const Collider2D& b) const {
   if (a.Proxy_ == kNone || b.Proxy_ == kNone) return false;
-  auto it = PairOf_.find(PairKey(a.Proxy_, b.Proxy_));
-  return it != PairOf_.end() && Pairs_[it->second].bTouching;
+  const uint32_t pi = FindPair(a.Proxy_, b.Proxy_);
+  return pi != kNone && Pairs_[pi].bTouching;
 }
 
 // --- delivery ------------------------------------------------------------
@@ -501,7 +554,7 @@ void PhysicsWorld2D::DeliverEvent(Event& e) {
     }
     return true;
   };
-  std::vector<std::pair<std::shared_ptr<LifeToken>, ITriggerListener2D*>> listeners;
+  auto& listeners = Scratch_;  // delivery never nests
   for (int s = 0; s < 2; ++s) {
     if (!(e.Sides & (1 << s)) || !holds()) continue;
     if (e.bEnter) Pairs_[e.PairIndex].Announced |= static_cast<uint8_t>(1 << s);

@@ -8,14 +8,15 @@
 //   knows its slot. Each sits in one Box2D dynamic tree: per layer, one tree
 //   of moving colliders and one of static ones, so a sight circle never
 //   walks the obstacles and a moving collider never queries the static trees
-//   of layers it does not meet.
+//   of layers it does not meet. Moving colliders find static neighbours
+//   in a grid per layer (StaticGrid2D.h), rebuilt only when statics change.
 // - Pairs are candidates whose fat bounds overlap; they persist while they
 //   do, and carry whether the shapes touch. A pair is found again only when
 //   one of its proxies leaves its fat bounds, and tested again only when one
 //   of them moved.
-// - Nothing here is ordered by address or by an unordered container: the
-//   pair map serves look-ups only and every list keeps the order in which
-//   things happened; contacts are sorted by collider instance ids.
+// - Nothing here is ordered by address or by an unordered container: every
+//   list keeps the order in which things happened, and contacts are sorted
+//   by collider instance ids.
 #include <box2d/b2_dynamic_tree.h>
 
 #include <array>
@@ -23,7 +24,6 @@
 #include <memory>
 #include <set>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,6 +32,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Shape2D.h"
+#include "engine/physics/StaticGrid2D.h"
 
 namespace engine::detail {
 
@@ -111,6 +112,8 @@ class PhysicsWorld2D {
   PhysicsWorld2D();
   b2DynamicTree& TreeOf(const Proxy& p) { return Trees_[p.bStatic ? 1 : 0][p.Layer]; }
   static b2AABB ToAABB(const Shape2D& s);
+  static b2AABB Predicted(b2AABB box, Vec2 displacement);
+  uint32_t FindPair(uint32_t a, uint32_t b) const;
 
   void InstallHooks();
   void RemoveHooks();
@@ -127,6 +130,12 @@ class PhysicsWorld2D {
   void SetStatic(uint32_t index, bool bStatic);
   bool Qualifies(const Proxy& a, const Proxy& b) const;
   void FindPairs(uint32_t index);
+  void Consider(uint32_t self, uint32_t other);
+  void GridChanged(int layer) {
+    Grids_[layer].MarkDirty();
+    bGridsDirty_ = true;
+  }
+  void RebuildGrids();
   void TestPairs();
   void RemovePair(uint32_t pairIndex, std::vector<Event>* exits);
   Event MakeEvent(const Pair& pr, uint32_t pairIndex, bool bEnter) const;
@@ -137,12 +146,17 @@ class PhysicsWorld2D {
   std::set<std::pair<uint64_t, uint64_t>> Ignored_;  // (older id, newer id)
 
   std::array<std::array<b2DynamicTree, Physics2D::kLayerCount>, 2> Trees_;  // [static][layer]
+  // Pair finding for moving colliders against static ones; the static trees
+  // serve ray casts and the statics' own look-ups.
+  std::array<StaticGrid2D, Physics2D::kLayerCount> Grids_;
+  std::vector<uint32_t> GridStamps_;
+  uint32_t GridStamp_ = 0;
+  bool bGridsDirty_ = false;
   std::vector<Proxy> Proxies_;
   std::vector<uint32_t> FreeProxies_;
   std::vector<uint32_t> Moving_;  // proxies of moving colliders
   std::vector<Pair> Pairs_;
   std::vector<uint32_t> FreePairs_;
-  std::unordered_map<uint64_t, uint32_t> PairOf_;  // (proxy, proxy) -> pair; look-ups only
 
   std::vector<Handle<Collider2D>> Queue_;  // enabled, waiting to join
   std::vector<uint32_t> Marked_;           // proxies with bMoved or bRequery set
@@ -152,6 +166,7 @@ class PhysicsWorld2D {
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
   std::vector<Event> Batch_;               // what one delivery walks
+  std::vector<std::pair<std::shared_ptr<LifeToken>, ITriggerListener2D*>> Scratch_;  // one side's listeners
 
   uint64_t StepNo_ = 0;
   int Constructed_ = 0;
