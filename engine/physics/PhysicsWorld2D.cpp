@@ -21,8 +21,10 @@ constexpr auto kContactOrder = [](const auto& x, const auto& y) {
 }  // namespace
 
 PhysicsWorld2D& PhysicsWorld2D::Get() {
-  static PhysicsWorld2D world;
-  return world;
+  // Never destroyed: colliders still alive at exit may reach it from their
+  // destructors after function-local statics are gone.
+  static PhysicsWorld2D* world = new PhysicsWorld2D();
+  return *world;
 }
 
 PhysicsWorld2D::PhysicsWorld2D() { Matrix_.fill(Physics2D::kAllLayers); }
