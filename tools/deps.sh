@@ -13,6 +13,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   mono-mcs mono-runtime
   fonts-dejavu-core
+  fonts-noto-cjk
   sox
   xvfb xauth
 )

@@ -8,6 +8,7 @@ void InputState::BeginFrame() {
   for (Edge& e : Keys_) e.bPressed = e.bReleased = false;
   for (Edge& e : Buttons_) e.bPressed = e.bReleased = false;
   Wheel_ = 0.0f;
+  Text_.clear();
   std::erase_if(Touches_, [](const Touch& t) { return t.Phase == TouchPhase::Ended; });
   for (Touch& t : Touches_) t.Phase = TouchPhase::Stationary;
 }
@@ -97,5 +98,11 @@ const InputState& Input::Current() {
 }
 
 void Input::Install(InputState* state) { gInstalled = state; }
+
+namespace {
+bool gTextWanted = false;
+}
+void Input::SetTextInputWanted(bool bWanted) { gTextWanted = bWanted; }
+bool Input::TextInputWanted() { return gTextWanted; }
 
 }  // namespace engine

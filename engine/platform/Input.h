@@ -12,11 +12,17 @@
 // - Touch fingers are kept by id in the order they went down; a lifted
 //   finger stays readable (phase Ended) for the frame it was lifted in.
 // - Positions are in drawable pixels, origin top left, y down.
+// - Typed text arrives as UTF-8 (after the platform's input method has
+//   composed it) and is readable for the frame it arrived in; the text
+//   being composed stays readable until it is committed or cancelled. SDL
+//   sends text only while some widget wants it (Input::SetTextInputWanted).
 // - Closing the window or pressing Escape raises the quit request; it stays
 //   raised until cleared.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -56,6 +62,8 @@ class InputState {
   void FingerDown(int64_t id, float x, float y);
   void FingerMove(int64_t id, float x, float y);
   void FingerUp(int64_t id, float x, float y);
+  void AddText(std::string_view utf8) { Text_.append(utf8); }
+  void SetComposition(std::string utf8) { Composition_ = std::move(utf8); }
   void RequestQuit() { bQuit_ = true; }
   void ClearQuit() { bQuit_ = false; }
   // Forgets everything held (focus lost: releases arrive elsewhere).
@@ -72,6 +80,9 @@ class InputState {
   float MouseY() const { return MouseY_; }
   float Wheel() const { return Wheel_; }
   const std::vector<Touch>& Touches() const { return Touches_; }
+  // Text typed this frame, UTF-8; the input method's unfinished composition.
+  const std::string& Text() const { return Text_; }
+  const std::string& Composition() const { return Composition_; }
   bool QuitRequested() const { return bQuit_; }
 
   // Movement from W/A/S/D and the arrow keys: x right, y up, each -1..1.
@@ -95,6 +106,8 @@ class InputState {
   float MouseY_ = 0.0f;
   float Wheel_ = 0.0f;
   std::vector<Touch> Touches_;
+  std::string Text_;
+  std::string Composition_;
   bool bQuit_ = false;
 };
 
@@ -104,6 +117,10 @@ namespace Input {
 const InputState& Current();
 // The runner installs its state for its lifetime; nullptr uninstalls.
 void Install(InputState* state);
+// A text field asks for typed text (SDL starts its text input and input
+// method while this is on).
+void SetTextInputWanted(bool bWanted);
+bool TextInputWanted();
 }  // namespace Input
 
 // Drains SDL's event queue into `state` (after `state.BeginFrame()`).

@@ -58,6 +58,15 @@ void PumpSdlEvents(InputState& state, const Window* window) {
     window->PixelSize(pw, ph);
     density = window->PixelDensity();
   }
+  // Text input (and the input method's window) only while a field has focus.
+  if (Input::TextInputWanted() != static_cast<bool>(SDL_IsTextInputActive())) {
+    if (Input::TextInputWanted()) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+      state.SetComposition({});
+    }
+  }
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
@@ -85,6 +94,11 @@ void PumpSdlEvents(InputState& state, const Window* window) {
         if (ButtonFromSdl(ev.button.button, b)) state.SetMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
+      case SDL_TEXTINPUT:
+        state.AddText(ev.text.text);
+        state.SetComposition({});
+        break;
+      case SDL_TEXTEDITING: state.SetComposition(ev.edit.text); break;
       case SDL_MOUSEWHEEL: state.AddWheel(ev.wheel.preciseY); break;
       case SDL_FINGERDOWN: state.FingerDown(ev.tfinger.fingerId, ev.tfinger.x * pw, ev.tfinger.y * ph); break;
       case SDL_FINGERMOTION: state.FingerMove(ev.tfinger.fingerId, ev.tfinger.x * pw, ev.tfinger.y * ph); break;

@@ -23,6 +23,7 @@ PixelColor ToPixelColor(float r, float g, float b, float a = 1.0f);
 struct DrawVertex {
   float X = 0.0f, Y = 0.0f;  // offset from the command's position, same units
   PixelColor Tint;
+  float U = 0.0f, V = 0.0f;  // textured polygons: where in the sprite (0..1, v down)
 };
 
 enum class DrawKind : uint8_t { Rect, Circle, Line, Polygon, Sprite, Text };
@@ -54,6 +55,14 @@ struct DrawCommand {
   // Polygon: a simple outline, convex or not, either winding, with a colour
   // per vertex, multiplied by `Tint`.
   std::vector<DrawVertex> Vertices;
+  // Polygon: when given, the triangles (three vertex indices each) instead of
+  // triangulating the outline, so a mesh may have holes or many parts. With a
+  // `Name` as well, the mesh is textured with that sprite through U, V.
+  std::vector<int> Indices;
+  // Draws only inside this rectangle of drawable pixels (origin top left),
+  // whatever the command's space.
+  bool bClip = false;
+  float ClipX = 0.0f, ClipY = 0.0f, ClipW = 0.0f, ClipH = 0.0f;
   // Set by the renderer when a sprite's file is missing: it is drawn as the
   // magenta placeholder.
   bool bPlaceholder = false;

@@ -107,7 +107,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 SdlRenderer::~SdlRenderer() {
   for (auto& [key, t] : Sprites_) SDL_DestroyTexture(t.Tex);
   for (auto& [key, t] : Texts_) SDL_DestroyTexture(t.Tex);
-  for (auto& [size, font] : Fonts_) TTF_CloseFont(font);
+  OwnFonts_.reset();
   if (bOwnsRenderer_ && Renderer_) SDL_DestroyRenderer(Renderer_);
   if (Surface_) SDL_FreeSurface(Surface_);
   ReleaseLibs();
@@ -116,11 +116,13 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::SetFontFile(std::string path) {
   for (auto& [key, t] : Texts_) SDL_DestroyTexture(t.Tex);
   Texts_.clear();
-  for (auto& [size, font] : Fonts_) TTF_CloseFont(font);
-  Fonts_.clear();
-  FontFile_ = std::move(path);
-  bFontFailed_ = false;
+  std::vector<std::string> files = FontSet::DefaultFiles();
+  files[0] = std::move(path);
+  OwnFonts_ = std::make_unique<FontSet>();
+  OwnFonts_->SetFiles(std::move(files));
 }
+
+FontSet& SdlRenderer::Fonts() { return OwnFonts_ ? *OwnFonts_ : FontSet::Shared(); }
 
 void SdlRenderer::OutputSize(int& width, int& height) const {
   width = height = 0;
@@ -153,12 +155,15 @@ void SdlRenderer::Clear(PixelColor color) {
 }
 
 void SdlRenderer::Present() {
+  if (bClipOn_) SDL_RenderSetClipRect(Renderer_, nullptr);
+  bClipOn_ = false;
   SDL_RenderPresent(Renderer_);
   if (Frame_ % 60 == 0) DropStaleTexts();
 }
 
 void SdlRenderer::Execute(const DrawCommand& c) {
   if (!Renderer_) return;
+  ApplyClip(c);
   Placement p;
   p.bScreen = c.bScreenSpace;
   const float rad = c.Rotation * TwoPi / 360.0f;
@@ -178,6 +183,24 @@ void SdlRenderer::Execute(const DrawCommand& c) {
     case DrawKind::Sprite: DrawSprite(c, p); break;
     case DrawKind::Text: DrawText(c, p); break;
   }
+}
+
+// Only changes SDL's clip when the rectangle does: a steady UI frame has
+// long runs of draws under one mask.
+void SdlRenderer::ApplyClip(const DrawCommand& c) {
+  if (!c.bClip) {
+    if (bClipOn_) SDL_RenderSetClipRect(Renderer_, nullptr);
+    bClipOn_ = false;
+    return;
+  }
+  const float key[4] = {c.ClipX, c.ClipY, c.ClipW, c.ClipH};
+  if (bClipOn_ && std::equal(key, key + 4, ClipKey_)) return;
+  std::copy(key, key + 4, ClipKey_);
+  bClipOn_ = true;
+  const int x0 = static_cast<int>(std::floor(c.ClipX)), y0 = static_cast<int>(std::floor(c.ClipY));
+  const int x1 = static_cast<int>(std::ceil(c.ClipX + c.ClipW)), y1 = static_cast<int>(std::ceil(c.ClipY + c.ClipH));
+  const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  SDL_RenderSetClipRect(Renderer_, &r);
 }
 
 // Points are x, y pairs in pixels. A fan from the first point, one colour.
@@ -274,17 +297,33 @@ void SdlRenderer::DrawLine(const DrawCommand& c, const Placement& p) {
 void SdlRenderer::DrawPolygon(const DrawCommand& c, const Placement& p) {
   const int n = static_cast<int>(c.Vertices.size());
   if (n < 3) return;
+  SDL_Texture* texture = nullptr;
+  if (!c.Name.empty()) {
+    float maxX = 0.0f, maxY = 0.0f;
+    for (const DrawVertex& v : c.Vertices) maxX = std::max(maxX, std::fabs(v.X)), maxY = std::max(maxY, std::fabs(v.Y));
+    const Texture* tex = SpriteTexture(Sprites().Resolve(c.Name), PowerOfTwoAbove(2.0f * std::max(maxX, maxY) * p.Scale));
+    if (!tex) return;  // a missing sprite's mesh is left out rather than guessed at
+    texture = tex->Tex;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
   auto& verts = VertexScratch();
   verts.resize(n);
   for (int i = 0; i < n; ++i) {
     float sx, sy;
     p.Map(c.Vertices[i].X, c.Vertices[i].Y, sx, sy);
-    verts[i] = SDL_Vertex{{sx, sy}, ToSdl(Multiply(c.Vertices[i].Tint, c.Tint)), {0, 0}};
+    verts[i] = SDL_Vertex{{sx, sy}, ToSdl(Multiply(c.Vertices[i].Tint, c.Tint)), {c.Vertices[i].U, c.Vertices[i].V}};
+  }
+  if (!c.Indices.empty()) {
+    for (int k : c.Indices)
+      if (k < 0 || k >= n) return;
+    SDL_RenderGeometry(Renderer_, texture, verts.data(), n, c.Indices.data(), static_cast<int>(c.Indices.size()));
+    return;
   }
   auto& idx = IndexScratch();
   idx.clear();
   if (!Triangulate(c.Vertices, idx)) return;
-  SDL_RenderGeometry(Renderer_, nullptr, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
+  SDL_RenderGeometry(Renderer_, texture, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
 }
 
 const SdlRenderer::Texture* SdlRenderer::SpriteTexture(const std::string& path, int pixelSize) {
@@ -342,18 +381,6 @@ void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
   SDL_RenderCopyExF(Renderer_, tex->Tex, nullptr, &dst, -c.Rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-TTF_Font* SdlRenderer::Font(int pixelSize) {
-  if (auto it = Fonts_.find(pixelSize); it != Fonts_.end()) return it->second;
-  if (bFontFailed_) return nullptr;
-  TTF_Font* font = TTF_OpenFont(FontFile_.c_str(), pixelSize);
-  if (!font) {
-    Log::Error("Font could not be loaded: " + FontFile_);
-    bFontFailed_ = true;
-    return nullptr;
-  }
-  return Fonts_.emplace(pixelSize, font).first->second;
-}
-
 const SdlRenderer::Texture* SdlRenderer::TextTexture(const std::string& text, int pixelSize) {
   KeyScratch_.clear();
   AppendNumber(KeyScratch_, pixelSize);
@@ -363,9 +390,7 @@ const SdlRenderer::Texture* SdlRenderer::TextTexture(const std::string& text, in
     it->second.LastUsed = Frame_;
     return &it->second;
   }
-  TTF_Font* font = Font(pixelSize);
-  if (!font) return nullptr;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* surface = Fonts().Render(text, pixelSize);
   if (!surface) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(Renderer_, surface);
   Texture t{tex, surface->w, surface->h, Frame_};

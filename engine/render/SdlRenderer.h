@@ -10,8 +10,10 @@
 //   the placeholder, like a missing one.
 // - Text is rendered white once per (text, pixel size) and tinted when drawn;
 //   strings unused for a few seconds of frames are dropped.
-// - The font is DejaVu Sans unless another file is set; without a font,
-//   text is skipped after one error.
+// - Text goes through a FontSet (engine/render/FontSet.h): DejaVu Sans with
+//   CJK fallbacks, glyph by glyph, unless another file is set; without a
+//   font, text is skipped after one error.
+// - A command's clip rectangle limits its pixels (SDL's clip rect).
 // - An offscreen renderer draws into a memory surface with the software
 //   renderer and needs no display: tests and tools use it.
 #include <memory>
@@ -19,12 +21,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/FontSet.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
-typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
@@ -40,6 +42,7 @@ class SdlRenderer : public Renderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+  // Text in this font, with the shared set's fallbacks behind it.
   void SetFontFile(std::string path);
 
   void OutputSize(int& width, int& height) const override;
@@ -74,18 +77,19 @@ class SdlRenderer : public Renderer {
   void DrawFan(const std::vector<float>& points, PixelColor tint);
   const Texture* SpriteTexture(const std::string& path, int pixelSize);
   const Texture* TextTexture(const std::string& text, int pixelSize);
-  TTF_Font* Font(int pixelSize);
+  FontSet& Fonts();
   void DropStaleTexts();
+  void ApplyClip(const DrawCommand& c);
 
   SDL_Renderer* Renderer_ = nullptr;
   SDL_Surface* Surface_ = nullptr;  // offscreen only
   bool bOwnsRenderer_ = false;
-  bool bFontFailed_ = false;
-  std::string FontFile_ = DefaultFontFile;
+  std::unique_ptr<FontSet> OwnFonts_;  // set by SetFontFile; else the shared set
+  bool bClipOn_ = false;
+  float ClipKey_[4] = {};
   std::unordered_map<std::string, Texture> Sprites_;
   std::unordered_map<std::string, bool> BrokenFiles_;
   std::unordered_map<std::string, Texture> Texts_;
-  std::unordered_map<int, TTF_Font*> Fonts_;
   std::vector<float> Scratch_, Scratch2_;
   std::string KeyScratch_;     // cache keys, built in place every draw
   DrawCommand Placeholder_;    // the box drawn for a missing sprite
