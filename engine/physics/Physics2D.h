@@ -10,9 +10,10 @@
 // every fixed step (installed while any collider exists):
 //   1. colliders enabled since the last step join;
 //   2. moving colliders read their object's transform and layer; the
-//      broadphase (one Box2D dynamic tree per layer for moving colliders and
-//      one per layer for static ones) is updated, and only what moved (or
-//      changed) is tested again; pairs persist from step to step;
+//      broadphase (per layer: a Box2D dynamic tree of its moving colliders,
+//      and a tree and a grid, built once, of its static ones) is updated,
+//      and only what moved (or changed) is tested again; pairs persist from
+//      step to step;
 //   3. the changes are delivered: first the exits raised since the last
 //      delivery by colliders that left (in the order they left), then this
 //      step's exits, then its enters, each list by the creation order of the

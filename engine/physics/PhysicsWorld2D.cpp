@@ -113,12 +113,16 @@ void PhysicsWorld2D::SetLayerCollision(int a, int b, bool bMeet) {
     Matrix_[a] &= ~(1u << b);
     Matrix_[b] &= ~(1u << a);
   }
-  if (Matrix_[a] != before) bMatrixDirty_ = true;
+  if (Matrix_[a] != before) {
+    bMatrixDirty_ = true;
+    ++Settings_;
+  }
 }
 
 void PhysicsWorld2D::ResetLayerCollisions() {
   Matrix_.fill(Physics2D::kAllLayers);
   bMatrixDirty_ = true;
+  ++Settings_;
 }
 
 void PhysicsWorld2D::IgnoreCollision(Collider2D& a, Collider2D& b, bool bIgnore) {
@@ -134,6 +138,7 @@ void PhysicsWorld2D::IgnoreCollision(Collider2D& a, Collider2D& b, bool bIgnore)
     std::erase(a.IgnoredWith_, ib);
     std::erase(b.IgnoredWith_, ia);
   }
+  ++Settings_;
   if (a.Proxy_ != kNone) Mark(a.Proxy_, true);
   if (b.Proxy_ != kNone) Mark(b.Proxy_, true);
 }
@@ -175,7 +180,7 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   p.Rot = t.Rotation();
   p.Scale = t.LossyScale();
   p.Shape = c.ShapeAt(p.Pos, p.Rot, p.Scale);
-  p.Tree = TreeOf(p).CreateProxy(ToAABB(p.Shape), ToUserData(index));
+  Insert(index, ToAABB(p.Shape));
   if (!p.bStatic) {
     p.MovingSlot = static_cast<uint32_t>(Moving_.size());
     Moving_.push_back(index);
@@ -221,12 +226,18 @@ void PhysicsWorld2D::SetStatic(uint32_t index, bool bStatic) {
     p.MovingSlot = kNone;
   }
   p.bStatic = bStatic;
-  p.Tree = TreeOf(p).CreateProxy(ToAABB(p.Shape), ToUserData(index));
+  Insert(index, ToAABB(p.Shape));
   if (!bStatic) {
     p.MovingSlot = static_cast<uint32_t>(Moving_.size());
     Moving_.push_back(index);
   }
   Mark(index, true);
+}
+
+void PhysicsWorld2D::Insert(uint32_t index, const b2AABB& box) {
+  Proxy& p = Proxies_[index];
+  p.Tree = TreeOf(p).CreateProxy(box, ToUserData(index));
+  p.Fat = TreeOf(p).GetFatAABB(p.Tree);
 }
 
 void PhysicsWorld2D::Mark(uint32_t index, bool bRequery) {
@@ -243,6 +254,7 @@ void PhysicsWorld2D::MarkAll() {
 
 void PhysicsWorld2D::RefreshBodies() {
   bBodiesDirty_ = false;
+  ++Settings_;
   for (uint32_t i = 0; i < Proxies_.size(); ++i) {
     Proxy& p = Proxies_[i];
     if (!p.C) continue;
@@ -282,7 +294,7 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
     p.Layer = layer;
     if (p.bStatic) GridChanged(p.Layer);
     p.Shape = shape;
-    p.Tree = TreeOf(p).CreateProxy(ToAABB(shape), ToUserData(index));
+    Insert(index, ToAABB(shape));
     Mark(index, true);
     return;
   }
@@ -290,7 +302,7 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
   const Vec2 d = shape.Center - p.Shape.Center;
   p.Shape = shape;
   const b2AABB tight = ToAABB(shape);
-  if (TreeOf(p).GetFatAABB(p.Tree).Contains(tight)) {
+  if (p.Fat.Contains(tight)) {
     Mark(index, false);
     return;
   }
@@ -298,7 +310,7 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
   // motion, so that a collider moving steadily is inserted again only every
   // few steps (Box2D's own MoveProxy shrinks them again after two).
   TreeOf(p).DestroyProxy(p.Tree);
-  p.Tree = TreeOf(p).CreateProxy(Predicted(tight, d), ToUserData(index));
+  Insert(index, Predicted(tight, d));
   Mark(index, true);
 }
 
@@ -342,6 +354,7 @@ void PhysicsWorld2D::Consider(uint32_t self, uint32_t other) {
   pr.A = bSelfOlder ? self : other;
   pr.B = bSelfOlder ? other : self;
   pr.Stamp = StepNo_;
+  pr.Settings = Settings_;
   Proxies_[self].Pairs.push_back(pi);
   Proxies_[other].Pairs.push_back(pi);
   Tests_.push_back(pi);
@@ -355,7 +368,7 @@ void PhysicsWorld2D::RebuildGrids() {
     for (uint32_t i = 0; i < Proxies_.size(); ++i) {
       const Proxy& p = Proxies_[i];
       if (!p.C || !p.bStatic || p.Layer != layer) continue;
-      const b2AABB& fat = TreeOf(p).GetFatAABB(p.Tree);
+      const b2AABB& fat = p.Fat;
       items.push_back({i, {fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x - fat.lowerBound.x,
                            fat.upperBound.y - fat.lowerBound.y}});
     }
@@ -366,7 +379,7 @@ void PhysicsWorld2D::RebuildGrids() {
 
 void PhysicsWorld2D::FindPairs(uint32_t index) {
   const Proxy& p = Proxies_[index];
-  const b2AABB fat = TreeOf(p).GetFatAABB(p.Tree);
+  const b2AABB fat = p.Fat;
   const RectF box{fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x - fat.lowerBound.x,
                   fat.upperBound.y - fat.lowerBound.y};
   struct Cb {
@@ -437,10 +450,12 @@ void PhysicsWorld2D::TestPairs() {
     if (pr.A == kNone) continue;  // removed earlier in this loop
     const Proxy& a = Proxies_[pr.A];
     const Proxy& b = Proxies_[pr.B];
-    if (!Qualifies(a, b) || !b2TestOverlap(TreeOf(a).GetFatAABB(a.Tree), TreeOf(b).GetFatAABB(b.Tree))) {
+    // Qualification changes only with the settings (table, ignores, bodies).
+    if ((pr.Settings != Settings_ && !Qualifies(a, b)) || !b2TestOverlap(a.Fat, b.Fat)) {
       RemovePair(pi, &Exits_);
       continue;
     }
+    pr.Settings = Settings_;
     const bool bTouch = Overlaps(a.Shape, b.Shape);
     if (bTouch == pr.bTouching) continue;
     pr.bTouching = bTouch;

@@ -78,6 +78,7 @@ class PhysicsWorld2D {
     int Layer = 0;
     bool bStatic = false;
     int32_t Tree = -1;  // node in Trees_[bStatic][Layer]
+    b2AABB Fat;         // its bounds in the tree, kept here for the pair tests
     Shape2D Shape;
     // The pose the shape was made from, so an unmoved collider costs three
     // transform reads and a compare.
@@ -97,7 +98,8 @@ class PhysicsWorld2D {
     // Sides (bit 0: A, bit 1: B) to which the enter was announced; an exit
     // goes to these sides only.
     uint8_t Announced = 0;
-    uint64_t Stamp = 0;  // step in which it was last tested
+    uint64_t Stamp = 0;     // step in which it was last tested
+    uint32_t Settings = 0;  // Settings_ when it last qualified
   };
   struct Event {
     Collider2D* C[2] = {nullptr, nullptr};  // C[0] is the older collider
@@ -124,6 +126,7 @@ class PhysicsWorld2D {
   void RefreshBodies();
   void MarkAll();
   void Mark(uint32_t index, bool bRequery);
+  void Insert(uint32_t index, const b2AABB& box);
   // Reads the transform and layer; places the proxy when anything changed.
   void Follow(uint32_t index, bool bForce);
   void Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale);
@@ -169,6 +172,7 @@ class PhysicsWorld2D {
   std::vector<std::pair<std::shared_ptr<LifeToken>, ITriggerListener2D*>> Scratch_;  // one side's listeners
 
   uint64_t StepNo_ = 0;
+  uint32_t Settings_ = 0;  // counts changes of the table, ignored pairs and bodies
   int Constructed_ = 0;
   int Live_ = 0;
   int Touching_ = 0;
