@@ -5,6 +5,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -55,6 +56,9 @@ constexpr const char* kSelf = "A sequence cannot contain itself";
 //   outermost step or kill ends, so no slot is reused under a running call.
 // - Top-level tweens are listed in creation order; leaving the list leaves a
 //   tombstone that the next step compacts.
+// - Every tween with a target is also listed with that target (keyed by the
+//   target's life token, which the tween keeps alive, so a key is never
+//   reused while listed): kill by target visits only that target's tweens.
 class TweenPool {
  public:
   struct Slot {
@@ -65,6 +69,9 @@ class TweenPool {
     EKind Kind = EKind::Value;
     uint32_t Parent = kNone;
     uint32_t OrderIndex = kNone;
+    uint32_t TargetPrev = kNone;  // the target's other tweens, in creation order
+    uint32_t TargetNext = kNone;
+    bool bListed = false;         // in its target's list
     std::shared_ptr<LifeToken> Life;
     const Object* Target = nullptr;
     ETarget TargetKind = ETarget::None;
@@ -144,6 +151,7 @@ class TweenPool {
     s.Target = target;
     if (target) {
       s.Life = target->Life();
+      LinkTarget(i);
       if (dynamic_cast<const GameObject*>(target))
         s.TargetKind = ETarget::GameObject;
       else if (dynamic_cast<const Component*>(target))
@@ -412,6 +420,7 @@ class TweenPool {
     Slot& s = Slots_[i];
     if (!s.bUsed || s.bReleased) return;
     for (const Child& c : s.Children) Release(c.Slot);
+    UnlinkTarget(i);
     s.bDead = true;
     s.bReleased = true;
     if (++s.Generation == 0) s.Generation = 1;
@@ -472,31 +481,72 @@ class TweenPool {
     bCompactDue_ = true;
   }
 
-  bool Involves(uint32_t i, const Object* target) {
-    const Slot& s = Slots_[i];
-    if (s.bDead || !Alive(s)) return false;
-    if (s.Target == target) return true;
-    for (const Child& c : s.Children)
-      if (Involves(c.Slot, target)) return true;
-    return false;
+  void LinkTarget(uint32_t i) {
+    Slot& s = Slots_[i];
+    if (!s.Life || s.bListed) return;
+    auto [it, bNew] = ByTarget_.try_emplace(s.Life.get(), Ends{i, i});
+    if (!bNew) {
+      Slots_[it->second.Tail].TargetNext = i;
+      s.TargetPrev = it->second.Tail;
+      it->second.Tail = i;
+    }
+    s.bListed = true;
+  }
+
+  void UnlinkTarget(uint32_t i) {
+    Slot& s = Slots_[i];
+    if (!s.bListed) return;
+    auto it = ByTarget_.find(s.Life.get());
+    if (s.TargetPrev != kNone)
+      Slots_[s.TargetPrev].TargetNext = s.TargetNext;
+    else
+      it->second.Head = s.TargetNext;
+    if (s.TargetNext != kNone)
+      Slots_[s.TargetNext].TargetPrev = s.TargetPrev;
+    else
+      it->second.Tail = s.TargetPrev;
+    if (it->second.Head == kNone) ByTarget_.erase(it);
+    s.TargetPrev = s.TargetNext = kNone;
+    s.bListed = false;
+  }
+
+  // The top-level tweens that drive `target`, directly or through one of
+  // their children, each once, in the order of the target's tweens, into
+  // `out` (cleared first).
+  void RootsOf(const Object* target, std::vector<uint32_t>& out) {
+    out.clear();
+    auto it = ByTarget_.find(target->Life().get());
+    if (it == ByTarget_.end()) return;
+    for (uint32_t i = it->second.Head; i != kNone; i = Slots_[i].TargetNext) {
+      if (Slots_[i].bDead || !Alive(Slots_[i])) continue;
+      uint32_t root = i;
+      while (Slots_[root].Parent != kNone) root = Slots_[root].Parent;
+      if (!Slots_[root].bDead && std::find(out.begin(), out.end(), root) == out.end()) out.push_back(root);
+    }
   }
 
   int KillTarget(const Object* target, bool bComplete) {
     Scope scope(*this);
+    // One scratch list per nesting depth: completing a tween may kill
+    // another target's tweens from its callback. Slots are not reused while
+    // the scope holds, so a listed slot is either the same tween or dead.
+    if (KillScratch_.size() <= KillDepth_) KillScratch_.resize(KillDepth_ + 1);
+    std::vector<uint32_t>& roots = KillScratch_[KillDepth_];
+    RootsOf(target, roots);
+    ++KillDepth_;
     int count = 0;
-    for (size_t n = 0; n < Order_.size(); ++n) {
-      const uint32_t i = Order_[n];
-      if (i == kNone || !Involves(i, target)) continue;
-      KillRoot(i, bComplete);
+    for (size_t n = 0; n < roots.size(); ++n) {
+      if (Slots_[roots[n]].bDead) continue;
+      KillRoot(roots[n], bComplete);
       ++count;
     }
+    --KillDepth_;
     return count;
   }
 
   bool IsTweening(const Object* target) {
-    for (uint32_t i : Order_)
-      if (i != kNone && Involves(i, target)) return true;
-    return false;
+    RootsOf(target, Probe_);
+    return !Probe_.empty();
   }
 
   void KillAll(bool bComplete) {
@@ -606,7 +656,15 @@ class TweenPool {
     bCompactDue_ = false;
   }
 
+  struct Ends {
+    uint32_t Head;
+    uint32_t Tail;
+  };
   std::deque<Slot> Slots_;
+  std::unordered_map<const LifeToken*, Ends> ByTarget_;
+  std::deque<std::vector<uint32_t>> KillScratch_;  // per depth of KillTarget; a deque keeps them in place
+  size_t KillDepth_ = 0;
+  std::vector<uint32_t> Probe_;
   std::vector<uint32_t> Free_;
   std::vector<uint32_t> PendingFree_;
   std::vector<uint32_t> Order_;
@@ -760,8 +818,10 @@ Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> fn) {
 
 Sequence& Sequence::SetTarget(const Object& target) {
   if (auto* q = Pool().Building(*this)) {
+    Pool().UnlinkTarget(Slot_);
     q->Target = &target;
     q->Life = target.Life();
+    Pool().LinkTarget(Slot_);
     q->TargetKind = dynamic_cast<const GameObject*>(&target)  ? ETarget::GameObject
                     : dynamic_cast<const Component*>(&target) ? ETarget::Component
                                                               : ETarget::Other;

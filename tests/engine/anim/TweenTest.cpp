@@ -275,3 +275,24 @@ TEST_F(TweenTest, ResettingTheEngineDropsEveryTweenWithItsHook) {
   Frames(2, 0.3f);
   EXPECT_EQ(calls, 1);
 }
+
+TEST_F(TweenTest, CompletingByTargetMayKillOtherTargetsFromItsCallbacks) {
+  auto* other = GameObject::Create("Other")->AddComponent<Gauge>();
+  std::vector<std::string> log;
+  Drive(*G, 1.0f, 1.0f).OnComplete([&] {
+    log.push_back("g1");
+    Tweens::Kill(*other, true);  // a kill by target inside a kill by target
+  });
+  Drive(*G, 2.0f, 1.0f).SetDelay(1.0f).OnComplete([&] { log.push_back("g2"); });
+  Drive(*other, 5.0f, 1.0f).OnComplete([&] {
+    log.push_back("other");
+    Drive(*G, 7.0f, 1.0f);  // made mid-kill: not one of the tweens being killed
+  });
+  Frames(1, 0.5f);
+  EXPECT_EQ(Tweens::Kill(*G, true), 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"g1", "other", "g2"}));
+  EXPECT_FLOAT_EQ(other->Value, 5.0f);
+  EXPECT_FLOAT_EQ(G->Value, 2.0f);
+  EXPECT_TRUE(Tweens::IsTweening(*G));
+  EXPECT_FALSE(Tweens::IsTweening(*other));
+}
