@@ -245,6 +245,10 @@ int Persistence::bAutoFireOn() const { return Store_.GetInt(Keys::AutoFireKey, -
 void Persistence::SetbAutoFireOn(int v) { Store_.SetInt(Keys::AutoFireKey, v); }
 int Persistence::Vibration() const { return Store_.GetInt(Keys::VibrOnOff, 0); }
 void Persistence::SetVibration(int v) { Store_.SetInt(Keys::VibrOnOff, v); }
+int Persistence::SoundVolume() const { return Store_.GetInt(SoundVolumeKey, 1); }
+void Persistence::SetSoundVolume(int v) { Store_.SetInt(SoundVolumeKey, v); }
+int Persistence::MusicVolume() const { return Store_.GetInt(MusicVolumeKey, 1); }
+void Persistence::SetMusicVolume(int v) { Store_.SetInt(MusicVolumeKey, v); }
 bool Persistence::IsTutorialFinished() const { return Store_.GetInt(Keys::IsTutorialFinished, 0) == 1; }
 void Persistence::SetIsTutorialFinished(bool v) { Store_.SetInt(Keys::IsTutorialFinished, v ? 1 : 0); }
 int Persistence::HighScorePlace() const { return Store_.GetInt(Keys::HIGHSCORE_PLACE, 0); }

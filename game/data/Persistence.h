@@ -130,6 +130,10 @@ class Persistence : public engine::Component {
   void SetbAutoFireOn(int v);
   int Vibration() const;  // 2 on, 1 off, 0 never set
   void SetVibration(int v);
+  int SoundVolume() const;  // SoundVolumeKey
+  void SetSoundVolume(int v);
+  int MusicVolume() const;  // MusicVolumeKey
+  void SetMusicVolume(int v);
   bool IsTutorialFinished() const;
   void SetIsTutorialFinished(bool v);
   int HighScorePlace() const;
