@@ -15,6 +15,7 @@
 #include "game/framework/JsonWrapper.h"
 #include "game/framework/LocaleData.h"
 #include "game/framework/Md5Utils.h"
+#include "game/data/ConfigValidation.h"
 #include "game/framework/SaveLoadData.h"
 #include "game/services/RequestNames.h"
 #include "game/services/ServerManager.h"
@@ -89,8 +90,9 @@ bool ConfigLoader::IsKnownConfigName(std::string_view name) {
 }
 
 std::optional<ConfigLoader::Bytes> ConfigLoader::GetLoadedConfigBytes(std::string_view cfgName) const {
-  if (auto it = _loadedCfgBytes.find(cfgName); it != _loadedCfgBytes.end()) return it->second;
-  return GetConfigBytes(cfgName);
+  // Values the match would divide by or wait on forever refuse the file (ConfigValidation.h).
+  if (auto it = _loadedCfgBytes.find(cfgName); it != _loadedCfgBytes.end()) return CheckedConfigBytes(cfgName, it->second);
+  return CheckedConfigBytes(cfgName, GetConfigBytes(cfgName));
 }
 
 std::optional<ConfigLoader::Bytes> ConfigLoader::GetConfigBytes(std::string_view cfgName) const {
