@@ -168,6 +168,7 @@ void Canvas::Refresh() {
   const Vec2 pivot = root->Pivot();
   root->Local_ = RectF{-pivot.x * Size_.x, -pivot.y * Size_.y, Size_.x, Size_.y};
   root->ToCanvas_ = Affine2::Trs({pivot.x * Size_.x, pivot.y * Size_.y}, 0.0f, {1, 1});
+  root->FromCanvas_ = root->ToCanvas_.Inverse();
   if (bLayoutDirty_) {
     LayoutPass::Run(*root);
     Rebuild();
@@ -269,7 +270,7 @@ void Canvas::Submit(Renderer& renderer) {
   }
 }
 
-bool Canvas::Hits(const Item& item, Vec2 screen) const {
+bool Canvas::Hits(const Item& item, Vec2 p) {
   if (!item.G->bRaycastTarget || !item.G->Enabled()) return false;
   for (int g = item.Group; g >= 0; g = Groups_[g].Parent) {
     const CanvasGroup& group = *Groups_[g].G;
@@ -277,22 +278,32 @@ bool Canvas::Hits(const Item& item, Vec2 screen) const {
     if (!group.bBlocksRaycasts) return false;
     if (group.bIgnoreParentGroups) break;
   }
-  for (int m = item.Mask; m >= 0; m = Masks_[m].Parent)
-    if (!Masks_[m].Rt->ContainsScreenPoint(screen)) return false;
-  return item.Rt->ContainsScreenPoint(screen);
+  // Each mask is tested once per raycast, however many items it clips.
+  for (int m = item.Mask; m >= 0; m = Masks_[m].Parent) {
+    int8_t& known = MaskHits_[m];
+    if (known < 0) known = Masks_[m].Rt->Rect().Contains(Masks_[m].Rt->CanvasToLocal(p)) ? 1 : 0;
+    if (!known) return false;
+  }
+  return item.Rt->Rect().Contains(item.Rt->CanvasToLocal(p));
 }
 
 Graphic* Canvas::Raycast(Vec2 screen) {
   Refresh();
+  Vec2 p;
+  if (!ScreenToCanvas(screen, p)) return nullptr;
+  MaskHits_.assign(Masks_.size(), -1);
   for (auto it = Items_.rbegin(); it != Items_.rend(); ++it)
-    if (Hits(*it, screen)) return it->G;
+    if (Hits(*it, p)) return it->G;
   return nullptr;
 }
 
 void Canvas::RaycastAll(Vec2 screen, std::vector<Graphic*>& hits) {
   Refresh();
+  Vec2 p;
+  if (!ScreenToCanvas(screen, p)) return;
+  MaskHits_.assign(Masks_.size(), -1);
   for (auto it = Items_.rbegin(); it != Items_.rend(); ++it)
-    if (Hits(*it, screen)) hits.push_back(it->G);
+    if (Hits(*it, p)) hits.push_back(it->G);
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 //   RectTransform); Refresh() is cheap otherwise.
 // - Nested canvases are drawn as part of the outermost one.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -126,7 +127,8 @@ class Canvas : public Component {
   void Collect(RectTransform& rt, int mask, int group);
   void PlaceTree(RectTransform& rt);
   bool IsRoot() const;
-  bool Hits(const Item& item, Vec2 screen) const;
+  // Whether the canvas point `p` hits the item (MaskHits_ set up first).
+  bool Hits(const Item& item, Vec2 p);
   int Band() const;
 
   std::vector<Item> Items_;
@@ -134,6 +136,7 @@ class Canvas : public Component {
   std::vector<GroupItem> Groups_;
   std::vector<float> GroupAlpha_;
   std::vector<std::array<float, 4>> Clips_;
+  std::vector<int8_t> MaskHits_;
   float Scale_ = 1.0f;
   Vec2 Size_{1280.0f, 720.0f};
   Vec2 Screen_{};

@@ -88,7 +88,7 @@ bool RectTransform::ScreenToLocal(Vec2 screen, Vec2& local) const {
   const Canvas* c = GetCanvas();
   Vec2 p;
   if (!c || !c->ScreenToCanvas(screen, p)) return false;
-  local = ToCanvas_.Inverse().Apply(p);
+  local = FromCanvas_.Apply(p);
   return true;
 }
 
@@ -136,6 +136,7 @@ void RectTransform::Place(const RectF& parent, const Affine2& parentToCanvas) {
   const Vec2 pivot{ax0 + (ax1 - ax0) * Pivot_.x + AnchoredPosition_.x, ay0 + (ay1 - ay0) * Pivot_.y + AnchoredPosition_.y};
   Local_ = RectF{-Pivot_.x * w, -Pivot_.y * h, w, h};
   ToCanvas_ = parentToCanvas * Affine2::Trs(pivot, LocalRotation_, LocalScale_);
+  FromCanvas_ = ToCanvas_.Inverse();
 }
 
 }  // namespace engine

@@ -86,7 +86,7 @@ class RectTransform : public Component {
   // Element space to canvas space and back.
   const Affine2& ToCanvas() const;
   Vec2 LocalToCanvas(Vec2 p) const { return ToCanvas().Apply(p); }
-  Vec2 CanvasToLocal(Vec2 p) const { return ToCanvas().Inverse().Apply(p); }
+  Vec2 CanvasToLocal(Vec2 p) const { return FromCanvas_.Apply(p); }
   // Screen points of the element's space (see the rules above) and back;
   // false when the point is not on the canvas's plane (no canvas).
   Vec2 LocalToScreen(Vec2 p) const;
@@ -128,6 +128,7 @@ class RectTransform : public Component {
   // Computed by the canvas.
   RectF Local_{-50.0f, -50.0f, 100.0f, 100.0f};
   Affine2 ToCanvas_;
+  Affine2 FromCanvas_;
   // Layout's memo of this element's sizes (see Layout.cpp).
   mutable unsigned LayoutStamp_[2] = {0, 0};
   mutable float LayoutCross_[2] = {0, 0};
