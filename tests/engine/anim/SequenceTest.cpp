@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/loop/Time.h"
 
 using namespace engine;
 
@@ -176,4 +177,34 @@ TEST_F(SequenceTest, RefusesTweensItCannotOwn) {
     EXPECT_EQ(capture.Entries()[i].Message, cases[i].Error) << cases[i].Name;
   EXPECT_TRUE(endless.IsActive());  // refused tweens run on their own
   EXPECT_DOUBLE_EQ(s.Duration(), 1.0);
+}
+
+TEST_F(SequenceTest, NestedSequencesRewindWithTheirParent) {
+  int innerDone = 0;
+  Sequence inner = Tweens::NewSequence();
+  inner.Append(TweenMoveLocalX(*Icon, 2.0f, 1.0f).SetEase(EEase::Linear))
+      .Append(TweenMoveLocalY(*Icon, 3.0f, 1.0f).SetEase(EEase::Linear))
+      .OnComplete([&] { ++innerDone; });
+  Sequence outer = Tweens::NewSequence();
+  outer.AppendInterval(0.5f).Append(inner).SetLoops(2, ELoop::Restart);
+  EXPECT_DOUBLE_EQ(outer.TotalDuration(), 5.0);
+  struct Probe {
+    float Dt;
+    Vec3 Position;
+    int InnerDone;
+  };
+  const Probe probes[] = {
+      {1.0f, {1.0f, 0.0f, 0}, 0},   // 0.5 into the x move
+      {1.0f, {2.0f, 1.5f, 0}, 0},   // 0.5 into the y move
+      {0.75f, {0.0f, 0.0f, 0}, 1},  // 0.25 into loop two: back at the start values
+      {1.0f, {1.5f, 0.0f, 0}, 1},
+      {9.0f, {2.0f, 3.0f, 0}, 2},
+  };
+  for (const Probe& p : probes) {
+    Frames(1, p.Dt);
+    EXPECT_NEAR(Icon->LocalPosition().x, p.Position.x, 1e-4f) << Time::UnscaledTime();
+    EXPECT_NEAR(Icon->LocalPosition().y, p.Position.y, 1e-4f) << Time::UnscaledTime();
+    EXPECT_EQ(innerDone, p.InnerDone) << Time::UnscaledTime();
+  }
+  EXPECT_FALSE(outer.IsActive());
 }
