@@ -136,6 +136,19 @@ TEST_F(Queries, OverlapCircleByMaskInCreationOrder) {
   EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 4.5f, 1u << kBody), near);  // touching only: no overlap
 }
 
+TEST_F(Queries, QueriesSeeTheLastStepUntilTransformsAreSynced) {
+  Collider2D* c = Circle("C", {0, 0}, 0.5f, kBody);
+  EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 0.1f), nullptr);  // not joined before a step
+  Frame();
+  Move(c, {5, 0});
+  EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 0.1f), c);
+  EXPECT_VEC_NEAR(c->ClosestPoint({10, 0}), (Vec2{5.5f, 0}));  // the collider's own reads are current
+  Physics2D::SyncTransforms();
+  EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 0.1f), nullptr);
+  EXPECT_EQ(Physics2D::OverlapCircle({5, 0}, 0.1f), c);
+  EXPECT_EQ(Take(), std::vector<std::string>{});  // syncing raises no contacts
+}
+
 TEST_F(Queries, SweptCircleStopsAtAThinWallAtAnySpeed) {
   // A wall 0.05 thick and 2 tall at x = 10; a bullet of radius 0.1 crosses 20
   // units in one step, so neither end of its step overlaps the wall.
