@@ -17,6 +17,10 @@ engine::Collider2D* CollisionLayer::GetCollider() {
 }
 
 void CollisionLayer::OnCreate() {
+  // The battle's table is a setting of the whole game: the first battle
+  // object brings it along while the engine's default (every layer meets
+  // every layer) still stands.
+  if (engine::Physics2D::GetLayerCollision(Constants::Layers::Hero, Constants::Layers::Damage)) SetupLayerTable();
   const int layer = Layer();
   if (layer == 0) engine::Log::Error(kDefaultLayer, this);
   GetGameObject().SetLayer(layer);

@@ -11,7 +11,8 @@
 //   added in code before its collider), so callers never see a stale miss.
 // - The layer table (SetupLayerTable): among the battle's layers only the
 //   pairs in kMeetingLayers meet; layers outside the battle's range are left
-//   as the engine has them.
+//   as the engine has them. The first CollisionLayer created while the
+//   engine's default table stands (every layer meets every layer) writes it.
 #include <array>
 #include <string_view>
 #include <utility>

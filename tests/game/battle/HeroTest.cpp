@@ -268,6 +268,32 @@ TEST_F(HeroTest, FiringHoldsTheSubStateUntilTheGunIsReady) {
   EXPECT_EQ(log.Count(LogLevel::Warning, "Already in substate: NONE"), 1);
 }
 
+TEST_F(HeroTest, TheFirstBattleObjectBringsTheLayerTable) {
+  namespace L = Constants::Layers;
+  engine::Physics2D::ResetLayerCollisions();
+  MakeDamage({0, 0}, 1, 1, 1);
+  const std::tuple<int, int, bool> pairs[] = {
+      {L::Health, L::Damage, true},     {L::Damage, L::Health, true},  // symmetric
+      {L::Hero, L::Health, true},       {L::Hero, L::Bullet, true},     {L::Obstacle, L::Bullet, true},
+      {L::PickupItem, L::Hero, true},   {L::Perception, L::Hero, true}, {L::Perception, L::PickupItem, true},
+      {L::GunRange, L::Hero, true},     {L::Hero, L::Damage, false},    {L::Health, L::Bullet, false},
+      {L::Bullet, L::Bullet, false},    {L::Obstacle, L::Hero, false},  {L::Hero, L::Hero, false},
+      {0, L::Hero, true},  // outside the battle's layers, as the engine has it
+  };
+  for (auto [a, b, bMeet] : pairs) EXPECT_EQ(engine::Physics2D::GetLayerCollision(a, b), bMeet) << a << " " << b;
+}
+
+TEST_F(HeroTest, ACollisionLayerWithoutItsOwnLayerIsLoggedAndStaysOnZero) {
+  engine::GameObject* go = engine::GameObject::Create("Thing");
+  go->SetLayer(5);
+  auto* collider = go->AddComponent<engine::CircleCollider2D>();
+  LogCapture log;
+  CollisionLayer* layer = go->AddComponent<CollisionLayer>();
+  EXPECT_EQ(log.Count(LogLevel::Error, CollisionLayer::kDefaultLayer), 1);
+  EXPECT_EQ(go->Layer(), 0);
+  EXPECT_EQ(layer->MyCollider.Get(), collider);
+}
+
 TEST_F(HeroTest, TouchesAreHeardByLayerOnlyFromForeignBulletsAndOnlyWhileAlive) {
   struct Case {
     const char* What;
