@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "game/battle/HeroState.h"
 #include "tests/game/battle/HeroTestFixture.h"
@@ -266,6 +267,43 @@ TEST_F(HeroTest, FiringHoldsTheSubStateUntilTheGunIsReady) {
   LogCapture log;
   EXPECT_FALSE(p.State->SetSubState(ESubState::NONE));
   EXPECT_EQ(log.Count(LogLevel::Warning, "Already in substate: NONE"), 1);
+}
+
+TEST_F(HeroTest, ATemplateWiresTheHeroAndEachCopyPointsIntoItself) {
+  engine::TemplateLibrary().RegisterFromMemory("TestHero", R"({"Objects":[{"Id":1,"Name":"TestHero","Components":[
+      {"Type":"Rigidbody2D","Fields":{"BodyType":1}},
+      {"Type":"CircleCollider2D","Fields":{"Radius":0.5}},
+      {"Type":"Movement","Id":2,"Fields":{"RotationSpeed":4,"MoveArrow":{"Ref":9}}},
+      {"Type":"HeroState","Id":3},
+      {"Type":"Gun","Id":4},
+      {"Type":"Hero","Id":5,"Fields":{"MoveComp":{"Ref":2},"HPComp":{"Ref":7},"GunComp":{"Ref":4},
+                                      "StateComp":{"Ref":3},"HeroVisualsParent":{"Ref":8}}}],
+    "Children":[
+      {"Id":6,"Name":"HealthTrigger","Components":[
+        {"Type":"CircleCollider2D","Fields":{"Radius":0.6}},
+        {"Type":"Health","Id":7,"Fields":{"Owner":{"Ref":5},"MaxHP":80,"CurrentHP":80}}]},
+      {"Id":8,"Name":"Visuals"},
+      {"Id":9,"Name":"MoveArrow"}]}]})");
+  Templates.push_back("TestHero");
+  engine::GameObject* a = engine::Instantiate("TestHero");
+  engine::GameObject* b = engine::Instantiate("TestHero");
+  ASSERT_TRUE(a && b);
+  for (engine::GameObject* go : {a, b}) {
+    Hero* h = go->GetComponent<Hero>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->MoveComp.Get(), go->GetComponent<Movement>());
+    EXPECT_EQ(h->StateComp.Get(), go->GetComponent<HeroState>());
+    EXPECT_EQ(h->GunComp.Get(), go->GetComponent<Gun>());
+    Health* hp = go->GetComponentInChildren<Health>();
+    EXPECT_EQ(h->HPComp.Get(), hp);
+    EXPECT_EQ(hp->Owner.Get(), h);
+    EXPECT_EQ(hp->Max(), 80.0f);
+    EXPECT_EQ(h->MoveComp->RotationSpeed, 4.0f);
+    EXPECT_EQ(&h->MoveComp->MoveArrow->GetTransform().Parent()->GetGameObject(), go);
+    EXPECT_EQ(go->Layer(), Constants::Layers::Hero);
+    EXPECT_EQ(hp->GetGameObject().Layer(), Constants::Layers::Health);
+    EXPECT_NE(hp->GetCollider(), nullptr);
+  }
 }
 
 TEST_F(HeroTest, TheFirstBattleObjectBringsTheLayerTable) {
