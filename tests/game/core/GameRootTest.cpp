@@ -209,8 +209,9 @@ TEST_F(RootScenes, CampaignGoesToTheUsersChapterMapAndStartsItsMatch) {
   Root->LoadScene(Game::SceneTypes::CAMPAIGN);
   EXPECT_EQ(Active(), "Map_Test");
   ASSERT_NE(Root->Brawl(), nullptr) << "the match controller registered at its creation";
-  EXPECT_EQ(Root->Brawl()->Games(), 1);
-  EXPECT_EQ(Tasks->BrawlStarts, 1);
+  // No set-up generator here: the match is refused (tests/game/battle play whole matches).
+  EXPECT_EQ(Root->Brawl()->Games(), 0);
+  EXPECT_EQ(Tasks->BrawlStarts, 0);
   EXPECT_EQ(Root->Lobby(), nullptr);
 
   Root->User()->CampaignProgress->Chapter = 1;
@@ -261,7 +262,8 @@ TEST_P(RewardHook, PaysTheBrawlRewardAndSavesTheUser) {
   brawl->SetBrawlType(c.Type);  // set before the start, as the set-up record will be
   ASSERT_EQ(Root->Brawl(), brawl);
 
-  brawl->GameOver(c.WinTeamID, c.HeroLevel);
+  brawl->OnBrawlRestart.Invoke(*brawl);  // the match's start, as its set-up would raise it
+  brawl->OnBrawlOver.Invoke(c.WinTeamID, c.HeroLevel);
   EXPECT_EQ(LiveSoft(), 7 + c.Paid);
   EXPECT_EQ(StoredSoft(), 7 + c.Paid) << "the reward is saved with the user";
   if (c.Item) {
@@ -292,7 +294,8 @@ TEST_F(RootTest, RewardIsSavedBeforeTheUserManagerIsReady) {
   user->Inventory = std::make_shared<UserInventory>();
   Users->User = user;
   BrawlMode* brawl = engine::GameObject::Create("Brawl")->AddComponent<BrawlMode>();
-  brawl->GameOver(0, 4);
+  brawl->OnBrawlRestart.Invoke(*brawl);
+  brawl->OnBrawlOver.Invoke(0, 4);
   EXPECT_EQ(StoredSoft(), 500);
 }
 
@@ -302,18 +305,18 @@ TEST_F(RootTest, RestartsWithoutMatchOverPayOnce) {
   Root->InitFirst();
   RestoreUser();
   BrawlMode* brawl = engine::GameObject::Create("Brawl")->AddComponent<BrawlMode>();
-  brawl->Restart();
-  brawl->Restart();
+  brawl->OnBrawlRestart.Invoke(*brawl);
+  brawl->OnBrawlRestart.Invoke(*brawl);
   EXPECT_EQ(brawl->OnBrawlOver.Count(), 1);
-  brawl->GameOver(0, 4);
+  brawl->OnBrawlOver.Invoke(0, 4);
   EXPECT_EQ(LiveSoft(), 500);
   EXPECT_EQ(StoredSoft(), 500);
 
   // The next match (restart from the result screen) pays again, once.
-  brawl->GameOver(0, 4);
+  brawl->OnBrawlOver.Invoke(0, 4);
   EXPECT_EQ(LiveSoft(), 500) << "no subscription between the end and the next start";
-  brawl->Restart();
-  brawl->GameOver(0, 0);
+  brawl->OnBrawlRestart.Invoke(*brawl);
+  brawl->OnBrawlOver.Invoke(0, 0);
   EXPECT_EQ(LiveSoft(), 600);
   // The controller registering again keeps one restart subscription each.
   Root->OnBrawlSceneLoaded(brawl);

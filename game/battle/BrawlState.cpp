@@ -1,0 +1,152 @@
+#include "game/battle/BrawlState.h"
+
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/loop/Time.h"
+#include "engine/render/Camera.h"
+#include "game/battle/Hero.h"
+#include "game/battle/HeroController.h"
+#include "game/battle/PlayerController.h"
+#include "game/core/Game.h"
+#include "game/framework/ExtensionMethods.h"
+
+namespace game {
+
+BrawlState::BrawlState(std::shared_ptr<FBrawlData> DataToSet) : BData(std::move(DataToSet)) {
+  if (!BData) BData = std::make_shared<FBrawlData>();
+}
+
+float BrawlState::Now() { return static_cast<float>(engine::Time::RealtimeSinceStartup()); }
+
+std::string BrawlState::BrawlStatistics::ToString() const {
+  std::ostringstream out;
+  out << "BrawlStatistics:\n";
+  for (const auto& h : Heroes) out << h.PlayerID << " Lvl: " << h.Level << " Kills: " << h.Kills << "\n";
+  out << "\nBrawl Duration: " << Duration;
+  return out.str();
+}
+
+void BrawlState::BeginPlay() {
+  // A timed match without a set length plays "forever"; 0 stays 0 (ends at once).
+  if (Game::Exist() && BData->BType == EBrawlType::DEATHMATCH && BData->Duration < 0.0f)
+    BData->Duration = kEndlessDuration;
+  StartTime = Now();
+  ElapsedTime = 0.0f;
+  RemainedTime = BData->Duration;
+  bRunning = true;
+  bSafeIsland = false;
+  SpawnedPlayersAmount = static_cast<int>(HeroesInBrawl.size());
+}
+
+void BrawlState::UpdateTimers() {
+  ElapsedTime = Now() - StartTime;
+  RemainedTime = BData->Duration - ElapsedTime;
+}
+
+void BrawlState::OnBrawlOver() {
+  for (const auto& c : HControllers) {
+    HeroController* controller = c.Get();
+    Hero* pawn = controller ? controller->Pawn.Get() : nullptr;
+    if (!pawn) continue;
+    if (pawn->GetGameObject().ActiveSelf()) pawn->EndPlay();
+    pawn->SetKills(0);
+    pawn->SetLevel(0);
+  }
+  SpawnedPlayersAmount = 0;
+  bRunning = false;
+  bReviving = false;
+}
+
+HeroController* BrawlState::GetControllerByID(int PlayerID) const {
+  for (const auto& c : HControllers)
+    if (HeroController* controller = c.Get(); controller && controller->PlayerID == PlayerID) return controller;
+  return nullptr;
+}
+
+Hero* BrawlState::GetHero(int PlayerID) const {
+  HeroController* c = GetControllerByID(PlayerID);
+  return c ? c->Pawn.Get() : nullptr;
+}
+
+PlayerController* BrawlState::GetPlayerController() const {
+  if (HControllers.empty()) return nullptr;
+  auto* player = dynamic_cast<PlayerController*>(HControllers.front().Get());
+  if (!player) engine::Log::Error(kPlayerControllerFirst);
+  return player;
+}
+
+int BrawlState::GetPlayerHeroLevel() const {
+  const Hero* player = GetPlayerHero();
+  return player ? player->Level() : 10;
+}
+
+engine::Vec3 BrawlState::GetPlayerPos() const {
+  const Hero* player = GetPlayerHero();
+  return player ? player->GetTransform().Position() : engine::Vec3{};
+}
+
+Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
+  if (!Subject) return nullptr;
+  const std::vector<Hero*> live = GetLiveHeroes(false);
+  const bool bPlayer = Subject->PlayerID() == 0;
+  const engine::Vec3 from = Subject->GetTransform().Position();
+  const engine::Camera* cam = bPlayer ? engine::Camera::Main() : nullptr;
+  Hero* best = nullptr;
+  float bestSqr = 1e10f;
+  for (Hero* h : live) {
+    if (h->PlayerID() == Subject->PlayerID()) continue;
+    const engine::Vec3 d = h->GetTransform().Position() - from;
+    const float sqr = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (bPlayer ? !ExtensionMethods::IsOnScreen(cam, h->GetTransform().Position()) : sqr > SqrAIMaxTrackingDistance)
+      continue;
+    if (!best || sqr < bestSqr) {
+      best = h;
+      bestSqr = sqr;
+    }
+  }
+  return best;
+}
+
+std::vector<Hero*> BrawlState::GetLiveHeroes(bool bExceptPlayer) const {
+  std::vector<Hero*> out;
+  for (const auto& h : HeroesInBrawl)
+    if (Hero* hero = h.Get(); hero && hero->Alive() && !(bExceptPlayer && hero->PlayerID() == 0)) out.push_back(hero);
+  return out;
+}
+
+int BrawlState::CountAliveHeroes() const { return static_cast<int>(GetLiveHeroes(false).size()); }
+
+std::pair<int, int> BrawlState::GetAliveKills(int PlayerID) const {
+  Hero* hero = GetHero(PlayerID);
+  return {CountAliveHeroes() + BData->PlayersLimits.I2 - SpawnedPlayersAmount, hero ? hero->Kills() : 0};
+}
+
+void BrawlState::AddHero(Hero* NewHero) {
+  if (!NewHero) return;
+  for (const auto& h : HeroesInBrawl)
+    if (h.Get() == NewHero) return;
+  HeroesInBrawl.emplace_back(NewHero);
+}
+
+void BrawlState::IncreaseKillsCount(int PlayerID, int Delta) {
+  if (Hero* hero = GetHero(PlayerID)) hero->IncreaseKillsCount(Delta);
+}
+
+int BrawlState::IsGameEnd() const {
+  const HeroController* player = HControllers.empty() ? nullptr : HControllers.front().Get();
+  const Hero* pawn = player && player->PlayerID == 0 ? player->Pawn.Get() : nullptr;
+  if (pawn && pawn->Alive() && CountAliveHeroes() != 1) return -1;
+  const std::vector<Hero*> live = GetLiveHeroes(false);
+  return live.empty() ? -1 : live.front()->PlayerID();
+}
+
+BrawlState::BrawlStatistics BrawlState::GetBrawlStatistics() const {
+  BrawlStatistics stats;
+  for (const auto& h : HeroesInBrawl)
+    if (Hero* hero = h.Get()) stats.Heroes.push_back({hero->PlayerID(), hero->Level(), hero->Kills()});
+  stats.Duration = Now() - StartTime;
+  return stats;
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/battle/PlayerInput.h"
+
+#include <cmath>
+
+#include "engine/platform/Input.h"
+
+namespace game {
+
+namespace {
+engine::Vec2 Unit(engine::Vec2 v) {
+  const float len = std::sqrt(v.x * v.x + v.y * v.y);
+  return len > 0.0f ? engine::Vec2{v.x / len, v.y / len} : engine::Vec2{};
+}
+}  // namespace
+
+void ScriptedPlayerInput::Tick(float DeltaTime) {
+  // The first frame plays the first step; time moves it on from then.
+  if (!bStarted_) {
+    bStarted_ = true;
+    return;
+  }
+  InStep_ += DeltaTime;
+  while (Index_ < Steps.size() && InStep_ >= Steps[Index_].Seconds) {
+    InStep_ -= Steps[Index_].Seconds;
+    ++Index_;
+  }
+}
+
+engine::Vec2 ScriptedPlayerInput::MoveInput() const { return Finished() ? engine::Vec2{} : Unit(Steps[Index_].Move); }
+
+bool ScriptedPlayerInput::FireInput() const { return !Finished() && Steps[Index_].bFire; }
+
+engine::Vec2 KeyboardPlayerInput::MoveInput() const {
+  const engine::InputState& in = engine::Input::Current();
+  engine::Vec2 v;
+  if (in.Held(engine::Key::W)) v.y += 1.0f;
+  if (in.Held(engine::Key::S)) v.y -= 1.0f;
+  if (in.Held(engine::Key::D)) v.x += 1.0f;
+  if (in.Held(engine::Key::A)) v.x -= 1.0f;
+  return Unit(v);
+}
+
+bool KeyboardPlayerInput::FireInput() const { return engine::Input::Current().Held(engine::Key::Space); }
+
+}  // namespace game

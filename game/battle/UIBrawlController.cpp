@@ -1,0 +1,118 @@
+#include "game/battle/UIBrawlController.h"
+
+#include <cmath>
+
+#include "game/battle/BrawlMode.h"
+#include "game/battle/BrawlState.h"
+#include "game/battle/FBrawlData.h"
+#include "game/battle/Hero.h"
+#include "game/core/Game.h"
+#include "game/data/Configs.h"
+
+namespace game {
+
+void UIBrawlController::Init(const FBrawlData& BData) {
+  bTimerShown = BData.BType == EBrawlType::DEATHMATCH;
+  TimerDuration = bTimerShown && BData.Duration > 0.0f ? BData.Duration : 0.0f;
+}
+
+void UIBrawlController::Restart(const BrawlState&) {
+  ++Restarts;
+  KillFeed.clear();
+  Offers.clear();
+  bReviveOpen = false;
+  bResultShown = false;
+  LastRevivePrice = 0;
+  UpdateAliveKills();
+}
+
+void UIBrawlController::OnHeroDead(Hero* HComp, int InstigatorID) {
+  if (HComp) {
+    const BrawlMode* brawl = Match();
+    const Hero* killer = brawl && brawl->BState ? brawl->BState->GetHero(InstigatorID) : nullptr;
+    KillFeed.push_back({killer ? killer->HeroName() : std::string(kBadLuck), HComp->HeroName(),
+                        killer ? InstigatorID : -1, HComp->PlayerID()});
+  }
+  UpdateAliveKills();
+}
+
+void UIBrawlController::UpdateAliveKills() {
+  const BrawlMode* brawl = Match();
+  if (brawl && brawl->BState) AliveKills = brawl->BState->GetAliveKills(0);
+}
+
+void UIBrawlController::ShowRevive(int WinTeamID, int PlayerHeroLevel, bool bHasTimeForAd) {
+  // Without time for an ad the first, ad-based offer is skipped.
+  if (!bHasTimeForAd && AttemptNumber == 1) AttemptNumber = 2;
+  Offers.push_back({WinTeamID, PlayerHeroLevel, bHasTimeForAd, AttemptNumber});
+  bReviveOpen = true;
+  switch (ReviveChoice) {
+    case EReviveChoice::DECLINE:
+      DeclineRevive();
+      break;
+    case EReviveChoice::PAY: {
+      const Resource price = NextRevivePrice();
+      OnRevive(&price, false, false);
+      break;
+    }
+    case EReviveChoice::FREE_VIP:
+      OnRevive(nullptr, true, false);
+      break;
+    case EReviveChoice::ADS:
+      OnRevive(nullptr, false, true);
+      break;
+  }
+}
+
+void UIBrawlController::OnRevive(const Resource* Cost, bool IsFreeVip, bool IsForAds) {
+  BrawlMode* brawl = Match();
+  if (!brawl || !bReviveOpen) return;
+  bReviveOpen = false;
+  if (Cost && Cost->Amount > 0) LastRevivePrice = Cost->Amount;
+  // A revive that could not be paid ends the offer the way a refusal does.
+  if (!brawl->PayAndRevive(Cost)) {
+    bReviveOpen = true;
+    DeclineRevive();
+    return;
+  }
+  ++AttemptNumber;
+  if (IsFreeVip)
+    brawl->UseVipRevive();
+  else if (IsForAds)
+    brawl->UseAdsRevive();
+}
+
+void UIBrawlController::DeclineRevive() {
+  if (!bReviveOpen || Offers.empty()) return;
+  bReviveOpen = false;
+  const FReviveOffer offer = Offers.back();
+  OnGameOver(offer.WinTeamID, offer.PlayerHeroLevel);
+}
+
+void UIBrawlController::OnGameOver(int WinTeamID, int PlayerHeroLevel) {
+  (void)PlayerHeroLevel;
+  bReviveOpen = false;
+  bDamageZoneAlert = false;
+  bResultShown = true;
+  ResultWinTeamID = WinTeamID;
+  ++ResultsShown;
+  if (BrawlMode* brawl = Match()) brawl->GameOver(WinTeamID, AttemptNumber);
+  AttemptNumber = 1;
+}
+
+void UIBrawlController::TryOpenGiveUpYesNoPanel() {
+  if (bResultShown) return;
+  OnGameOver(kGiveUp, 0);
+}
+
+Resource UIBrawlController::NextRevivePrice() const {
+  const Game* root = Game::Exist() ? Game::I() : nullptr;
+  const Configs* configs = root ? root->GameConfigs() : nullptr;
+  const GeneralConfig* general = configs && configs->General ? &*configs->General : nullptr;
+  int price = general && general->ReviveCost > 0 ? general->ReviveCost : DefaultReviveCost;
+  if (LastRevivePrice > 0 && general)
+    price = static_cast<int>(std::lround(static_cast<float>(LastRevivePrice) * general->ReviveCostCoeff));
+  return Resource{ResType::HARD, price, -1};
+}
+
+}  // namespace game

@@ -1,0 +1,126 @@
+#pragma once
+// UIBrawlController: the match HUD as the battle sees it - the operations
+// the match controller, the rules and the spawner call.
+//
+// This class is the stand-in the match plays with until the drawn HUD
+// exists (headless and windowed alike; it draws nothing): it keeps the
+// kill feed and the counters, answers a revive offer by its ReviveChoice
+// setting, and its game-over step books the result through
+// BrawlMode::GameOver. The drawn HUD derives from it and overrides what it
+// shows.
+//
+// Rules:
+// - OnGameOver books through the match controller, which books a match
+//   once; AttemptNumber goes back to 1 afterwards.
+// - A revive offer keeps its result and level; declining (by the setting,
+//   by DeclineRevive, or when a paid revive fails) goes to OnGameOver with
+//   them, so an offer always ends.
+// - The give-up question only exists while no result screen is shown.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/data/BoostConfig.h"
+#include "game/data/Resource.h"
+#include "game/framework/GeneralTypes.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+struct FBrawlData;
+class BrawlMode;
+class BrawlState;
+class Hero;
+
+class UIBrawlController : public engine::Component {
+ public:
+  // Result identifier of a give-up.
+  static constexpr int kGiveUp = 6174;
+  static constexpr std::string_view kBadLuck = "BAD LUCK";
+
+  // How the stand-in answers a revive offer.
+  enum class EReviveChoice : int { DECLINE = 0, PAY = 1, FREE_VIP = 2, ADS = 3 };
+
+  struct FKillFeedLine {
+    std::string Killer;  // "BAD LUCK" when no hero made the kill
+    std::string Victim;
+    int KillerID = -1;
+    int VictimID = -1;
+  };
+  struct FReviveOffer {
+    int WinTeamID = 0;
+    int PlayerHeroLevel = 0;
+    bool bHasTimeForAd = false;
+    int Attempt = 1;
+  };
+
+  // ---- editor-set
+  EReviveChoice ReviveChoice = EReviveChoice::DECLINE;
+  // The first paid revive's price in HARD when the general config has none.
+  int DefaultReviveCost = 10;
+  bool bAutofire = false;
+
+  template <class A>
+  void Reflect(A& a) {
+    a.Field("ReviveChoice", ReviveChoice);
+    a.Field("DefaultReviveCost", DefaultReviveCost);
+    a.Field("bAutofire", bAutofire);
+  }
+
+  // ---- read by the match
+  engine::Handle<BrawlMode> Brawl;
+  int AttemptNumber = 1;
+
+  // ---- what the stand-in shows (read by tests and the windowed run's log)
+  std::vector<FKillFeedLine> KillFeed;
+  std::pair<int, int> AliveKills{0, 0};
+  std::vector<FReviveOffer> Offers;
+  bool bReviveOpen = false;
+  bool bResultShown = false;
+  int ResultWinTeamID = 0;
+  int ResultsShown = 0;
+  bool bDamageZoneAlert = false;
+  bool bTimerShown = false;
+  float TimerDuration = 0.0f;
+  int Restarts = 0;
+  // Price of the last paid revive this match (0: none yet).
+  int LastRevivePrice = 0;
+
+  // ---- the operations the battle calls
+  virtual void Init(const FBrawlData& BData);
+  virtual void Restart(const BrawlState& BState);
+  virtual void InitUILevel(Hero*) {}
+  virtual void InitFireButton(Hero*) {}
+  virtual void InitEmojiPanel(Hero*) {}
+  virtual void ToggleHeroPointers() {}
+  virtual void TrackEnemy(engine::Transform*, engine::Transform*, bool) {}
+  virtual void OnHeroDead(Hero* HComp, int InstigatorID);
+  virtual void UpdateAliveKills();
+  virtual void ShowRevive(int WinTeamID, int PlayerHeroLevel, bool bHasTimeForAd);
+  virtual void OnRevive(const Resource* Cost, bool IsFreeVip, bool IsForAds);
+  // The offer's close path: the result screen with the offer's result.
+  virtual void DeclineRevive();
+  virtual void OnGameOver(int WinTeamID, int PlayerHeroLevel);
+  // The give-up question, answered yes at once by the stand-in.
+  virtual void TryOpenGiveUpYesNoPanel();
+  virtual bool GetAutofireCondition() const { return bAutofire; }
+  virtual void DamageZoneAlert(bool bOn) { bDamageZoneAlert = bOn; }
+  virtual void ShowBoostSelect(const std::vector<BoostConfig::EntryPtr>&, std::function<void(const std::string&)>,
+                               std::function<void()>) {}
+  virtual void NewActiveSkill(const StrInt&) {}
+
+  // The price of the next paid revive: the config's ReviveCost (or
+  // DefaultReviveCost) first, then the previous price times ReviveCostCoeff.
+  Resource NextRevivePrice() const;
+
+ protected:
+  BrawlMode* Match() const { return Brawl.Get(); }
+};
+
+}  // namespace game

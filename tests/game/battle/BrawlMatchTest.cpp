@@ -1,0 +1,378 @@
+// Whole matches on a headless map scene: the root starts them through the
+// campaign controller's set-up, the HUD stand-in books them, a scripted
+// input drives the player. Deaths are dealt through the heroes' health.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/loop/Clock.h"
+#include "engine/loop/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderHook.h"
+#include "game/battle/BrawlMode.h"
+#include "game/battle/BrawlRules.h"
+#include "game/battle/BrawlState.h"
+#include "game/battle/CollisionLayer.h"
+#include "game/battle/Hero.h"
+#include "game/battle/HeroController.h"
+#include "game/battle/PlayerController.h"
+#include "game/battle/UIBrawlController.h"
+#include "game/data/UserStats.h"
+#include "tests/game/core/RootFixture.h"
+
+namespace game {
+namespace {
+
+using engine::LogLevel;
+constexpr float kDt = 1.0f / 60.0f;
+
+// The map: a camera that follows, an arena with five spawn points, the HUD
+// stand-in, the spawner and the match controller, referenced as a map
+// scene's editor does.
+constexpr const char* kMap = R"({"Objects": [
+  {"Id": 1, "Name": "Main Camera", "Tag": "MainCamera", "Position": [0, 0, -10], "Components": [
+     {"Type": "Camera", "Fields": {"OrthographicSize": 6}}, {"Type": "CameraFollow", "Id": 11}]},
+  {"Id": 2, "Name": "Arena", "Components": [{"Type": "Environment", "Id": 12,
+     "Fields": {"SpawnPositions": [[0, 0, 0], [9, 0, 0], [-9, 0, 0], [0, 5, 0], [0, -5, 0]]}}]},
+  {"Id": 3, "Name": "HUD", "Components": [{"Type": "UIBrawlController", "Id": 13}]},
+  {"Id": 4, "Name": "Spawner", "Components": [{"Type": "BrawlPlayerSpawner", "Id": 14,
+     "Fields": {"CamFollow": {"Ref": 11}}}]},
+  {"Id": 5, "Name": "BrawlMode", "Components": [{"Type": "BrawlMode",
+     "Fields": {"UIBrawl": {"Ref": 13}, "BPS": {"Ref": 14}, "Env": {"Ref": 12}}}]}
+]})";
+
+struct FMatchDef {
+  EBrawlType Type = EBrawlType::ROAYLE;
+  int OnField = 3;
+  int InAll = 4;
+  float Duration = 100.0f;
+  int Hard = 0;  // the user's HARD currency
+  UIBrawlController::EReviveChoice Revive = UIBrawlController::EReviveChoice::DECLINE;
+};
+
+class BrawlMatch : public test::RootTest {
+ protected:
+  void SetUp() override {
+    RootTest::SetUp();
+    engine::Loop::SetClock(std::make_shared<engine::ManualClock>());
+    engine::Time::SetFixedDeltaTime(kDt);
+    engine::Physics2D::ResetLayerCollisions();
+    CollisionLayer::SetupLayerTable();
+    engine::RegisterRenderComponents();  // the map and the hero template draw
+    engine::SceneLibrary().RegisterFromMemory("Map_Test", kMap);
+    engine::SceneLibrary().RegisterFromMemory("Lobby", R"({"Objects": [{"Name": "L", "Components": [{"Type": "LobbyMode"}]}]})");
+  }
+  void TearDown() override {
+    for (const char* name : {"Map_Test", "Lobby"}) engine::SceneLibrary().UnregisterFromMemory(name);
+    engine::Physics2D::ResetLayerCollisions();
+    RootTest::TearDown();
+  }
+
+  template <class T>
+  static std::shared_ptr<T> Record(const std::string& uid) {
+    auto r = std::make_shared<T>();
+    r->UID = uid;
+    return r;
+  }
+
+  // Configs of one hero, gun, bullet and hat, a one-location campaign, the
+  // two boosts the match applies by name, and the brawl rewards.
+  void SetConfigs(const FMatchDef& d) {
+    HeroConfig heroes;
+    heroes.Data = {Record<HeroInfo>("Rookie")};
+    heroes.Data[0]->Health = 100.0f;
+    heroes.Data[0]->Speed = 4.0f;
+    heroes.GetHeroTable(true);
+    Hub->AllHeroes = heroes;
+    GunConfig guns;
+    guns.Data = {Record<GunInfo>("Carbine")};
+    guns.Data[0]->BulletUID = "Bullet_Rifle";
+    guns.Data[0]->FireRate = 0.5f;
+    guns.Data[0]->Type = GunType::RIFFLE;
+    guns.GetGunsTable(true);
+    Hub->AllGuns = guns;
+    BulletConfig bullets;
+    bullets.Data = {Record<BulletInfo>("Bullet_Rifle")};
+    bullets.Data[0]->Damage = 10.0f;
+    bullets.Data[0]->Speed = 20.0f;
+    bullets.Data[0]->Distance = 8.0f;
+    Hub->AllBullets = bullets;
+    HatsConfig hats;
+    hats.Data = {Record<HatInfo>("RookieHat01")};
+    hats.Data[0]->Rar = Rarity::COMMON;
+    hats.InitLookupTables(true);
+    Hub->AllHats = hats;
+    AIConfig ai;
+    ai.AIDifficulties.resize(3);
+    Hub->AI = ai;
+    BoostConfig boosts;
+    for (const char* uid : {BrawlRules::kHeroKillExperience.data(), "Invincible"}) {
+      auto b = Record<BoostInfo>(uid);
+      b->ImplUID = "HXP";
+      b->FVals = {0.0f, 5.0f};
+      boosts.Data.push_back(b);
+    }
+    Hub->Boosts = boosts;
+    CampaignLocation loc;
+    loc.SceneName = "Map_Test";
+    loc.AIAmount = {100, 0};
+    loc.AvailableHeroes = {"Rookie"};
+    loc.AvailableGuns = {"Carbine"};
+    loc.BType = d.Type;
+    loc.BrawlTypeSettings = IntInt(d.OnField, d.InAll);
+    loc.BrawlTime = d.Duration;
+    loc.AILevelModifier = 0.5f;
+    CampaignChapter chapter;
+    chapter.Locations = {loc};
+    game::Campaign campaign;
+    campaign.Chapters = {chapter};
+    CampaignConfig config;
+    config.Campaigns = {campaign};
+    Hub->Campaign = config;
+    SetBrawlRewards();
+    Hub->Brawl->BotNames = {"Blaze", "Rusty", "Nova", "Grim"};
+  }
+
+  // A user with the hero, gun and hat, active; restored by the user manager.
+  void RestoreMatchUser(int hard, bool bWithGun = true) {
+    User user;
+    user.UID = -1;
+    user.Name = "Tester";
+    user.Inventory = std::make_shared<UserInventory>();
+    user.Inventory->Add(Resource{ResType::HARD, hard, -1});
+    user.Inventory->AddHero("Rookie", 1);
+    if (bWithGun) user.Inventory->AddGun("Carbine", 1);
+    user.Inventory->AddHat("RookieHat01", 1);
+    user.Inventory->ActiveHeroUID = "Rookie";
+    user.Inventory->ActiveGunUID = bWithGun ? "Carbine" : "";
+    user.Inventory->ActiveHatUID = "RookieHat01";
+    user.CampaignProgress = std::make_shared<CampaignProgress>();
+    Persist->SetSavedUser(&user);
+    Users->Init();
+  }
+
+  // The root, its configs and user, then the campaign's map.
+  BrawlMode* StartMatch(const FMatchDef& d, bool bWithGun = true) {
+    MakeRoot();
+    Root->InitFirst();
+    SetConfigs(d);
+    Hub->OnAllConfigLoaded();
+    RestoreMatchUser(d.Hard, bWithGun);
+    Root->LoadScene(Game::SceneTypes::CAMPAIGN);
+    BrawlMode* brawl = Root->Brawl();
+    if (!brawl || !brawl->BState) return brawl;
+    HUD = brawl->UIBrawl.Get();
+    HUD->ReviveChoice = d.Revive;
+    State = brawl->BState.get();
+    Input = std::make_shared<ScriptedPlayerInput>(
+        std::vector<ScriptedPlayerInput::Step>{{{1.0f, 0.0f}, false, 0.5f}});
+    State->GetPlayerController()->Input = Input;
+    Step();  // the heroes start: from now on a health change can kill
+    return brawl;
+  }
+
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Loop::Step(kDt);
+  }
+  static int FramesFor(float seconds) { return static_cast<int>(seconds / kDt + 0.5f); }
+  // Frames until the match clock has passed `seconds`.
+  void RunTo(float seconds) {
+    while (State->ElapsedTime < seconds) Frames(1);
+  }
+
+  void Kill(int victim, int killer) {
+    Hero* hero = State->GetHero(victim);
+    ASSERT_NE(hero, nullptr) << victim;
+    hero->HPComp->UpdateHP(-1000.0f, killer);
+  }
+  int Battles() const { return Root->User()->Stats->TotalBattles(); }
+
+  UIBrawlController* HUD = nullptr;
+  BrawlState* State = nullptr;
+  std::shared_ptr<ScriptedPlayerInput> Input;
+};
+
+TEST_F(BrawlMatch, StartsFromTheCampaignSetUpWithTheCameraOnThePlayer) {
+  engine::LogCapture log;
+  BrawlMode* brawl = StartMatch({});
+  for (const auto& e : log.Entries()) EXPECT_NE(e.Level, LogLevel::Error) << e.Message;
+  ASSERT_NE(brawl, nullptr);
+  ASSERT_NE(State, nullptr);
+  EXPECT_TRUE(State->bRunning);
+  ASSERT_EQ(State->HeroesInBrawl.size(), 3u);
+  EXPECT_EQ(State->SpawnedPlayersAmount, 3);
+  EXPECT_EQ(Tasks->BrawlStarts, 1);
+  EXPECT_EQ(Persist->NumFights(), 1);
+  EXPECT_EQ(HUD->AliveKills, (std::pair<int, int>{4, 0})) << "players left counts the respawns to come";
+  for (int id = 0; id < 3; ++id) {
+    const Hero* hero = State->GetHero(id);
+    ASSERT_NE(hero, nullptr) << id;
+    EXPECT_TRUE(hero->Alive()) << id;
+  }
+  // The player, spawned first, takes a point; each bot the free point
+  // farthest from the player.
+  EXPECT_NEAR(State->GetPlayerPos().x, 9.0f, 0.1f) << "one frame of walking right";
+  EXPECT_EQ(State->GetHero(1)->GetTransform().Position(), (engine::Vec3{-9, 0, 0}));
+  EXPECT_EQ(State->GetHero(2)->GetTransform().Position(), (engine::Vec3{0, 5, 0}));
+
+  // The scripted step walks the player right; the camera ends each frame on it.
+  Frames(20);
+  const engine::Vec3 player = State->GetPlayerPos();
+  EXPECT_GT(player.x, 9.5f);
+  const engine::Camera* cam = engine::Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(cam->GetTransform().Position().x, player.x);
+  EXPECT_FLOAT_EQ(cam->GetTransform().Position().z, -10.0f) << "the camera keeps its depth";
+  EXPECT_FLOAT_EQ(cam->OrthographicSize, 6.0f);
+}
+
+TEST_F(BrawlMatch, DeathsFeedTheKillerRespawnBotsUpToTheLimitAndTheLastStandingWins) {
+  StartMatch({.Type = EBrawlType::ROAYLE, .OnField = 3, .InAll = 4});
+  ASSERT_NE(State, nullptr);
+  HeroController* player = State->GetControllerByID(0);
+
+  Kill(1, 0);
+  EXPECT_EQ((*player->AllBoosts)[std::string(BrawlRules::kHeroKillExperience)], 1) << "the killer's experience";
+  EXPECT_EQ(State->GetHero(0)->Kills(), 1);
+  EXPECT_EQ(State->SpawnedPlayersAmount, 4) << "one respawn within the limit";
+  EXPECT_TRUE(State->GetHero(1)->Alive()) << "respawned before the combat check";
+  ASSERT_EQ(HUD->KillFeed.size(), 1u);
+  EXPECT_EQ(HUD->KillFeed[0].Killer, State->GetHero(0)->HeroName());
+  EXPECT_EQ(HUD->KillFeed[0].VictimID, 1);
+  EXPECT_EQ(HUD->AliveKills, (std::pair<int, int>{3, 1}));
+
+  // A kill by no hero (the damage zone) gives nobody anything.
+  Kill(2, -1);
+  EXPECT_EQ(HUD->KillFeed.back().Killer, UIBrawlController::kBadLuck);
+  EXPECT_EQ(State->GetHero(0)->Kills(), 1);
+  EXPECT_FALSE(State->GetHero(2)->Alive()) << "no respawn past the limit";
+  EXPECT_TRUE(State->bRunning);
+
+  Kill(1, 0);
+  EXPECT_FALSE(State->bRunning) << "the player is the last one standing";
+  EXPECT_EQ(Battles(), 0) << "booked only after the win wait";
+  Frames(FramesFor(BrawlMode::kWinWait) + 2);
+  EXPECT_EQ(HUD->ResultsShown, 1);
+  EXPECT_EQ(HUD->ResultWinTeamID, 0);
+  EXPECT_EQ(Root->User()->Stats->Wins(), 1);
+  EXPECT_EQ(Root->User()->Stats->Kills(), 2);
+  EXPECT_EQ(LiveSoft(), 100) << "the root paid the win at in-match level 0";
+}
+
+// The player's death in a 100 s timed match, declined: the share of the
+// time decides; late deaths get no offer.
+struct TimedCase {
+  const char* Name;
+  float DiesAt;
+  int Result;
+  int Offers;
+};
+void PrintTo(const TimedCase& c, std::ostream* os) { *os << c.Name; }
+
+class BrawlTimed : public BrawlMatch, public ::testing::WithParamInterface<TimedCase> {};
+
+TEST_P(BrawlTimed, PlayersDeathBooksByTheShareOfTime) {
+  const TimedCase& c = GetParam();
+  StartMatch({.Type = EBrawlType::DEATHMATCH, .OnField = 3, .InAll = 3, .Duration = 100.0f});
+  ASSERT_NE(State, nullptr);
+  RunTo(c.DiesAt);
+  Kill(0, 1);
+  EXPECT_TRUE(State->bReviving);
+  Frames(FramesFor(BrawlRules::kReviveWait) + 2);
+  EXPECT_EQ(static_cast<int>(HUD->Offers.size()), c.Offers);
+  EXPECT_EQ(HUD->ResultsShown, 1);
+  EXPECT_EQ(HUD->ResultWinTeamID, c.Result);
+  EXPECT_EQ(Battles(), 1);
+  EXPECT_FALSE(State->bReviving);
+  EXPECT_FALSE(State->bRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Match, BrawlTimed,
+                         ::testing::Values(TimedCase{"Early", 30.0f, 1, 1}, TimedCase{"Middle", 50.0f, -1, 1},
+                                           TimedCase{"Late", 86.0f, 0, 1},
+                                           TimedCase{"TooLateForAnOffer", 92.0f, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BrawlMatch, TimedMatchTimesOutAsAWin) {
+  StartMatch({.Type = EBrawlType::DEATHMATCH, .OnField = 3, .InAll = 3, .Duration = 20.0f});
+  ASSERT_NE(State, nullptr);
+  Kill(1, 0);
+  EXPECT_TRUE(State->GetHero(1)->Alive()) << "bots always respawn in a timed match";
+  RunTo(20.0f);
+  Frames(2);
+  EXPECT_FALSE(State->bRunning);
+  Frames(FramesFor(BrawlMode::kWinWait) + 2);
+  EXPECT_EQ(HUD->ResultWinTeamID, 0);
+  EXPECT_EQ(Root->User()->Stats->Wins(), 1);
+  EXPECT_EQ(Root->User()->Stats->Kills(), 1);
+}
+
+// A give-up while a wait is pending books that give-up once; the wait's
+// own end books nothing more.
+TEST_F(BrawlMatch, GiveUpDuringAWaitBooksOnce) {
+  for (const bool bWinWait : {true, false}) {
+    SCOPED_TRACE(bWinWait ? "win wait" : "revive wait");
+    TearDown();
+    SetUp();
+    BrawlMode* brawl = StartMatch({.Type = EBrawlType::ROAYLE, .OnField = 2, .InAll = 2});
+    ASSERT_NE(State, nullptr);
+    Kill(bWinWait ? 1 : 0, bWinWait ? 0 : 1);
+    Frames(30);
+    HUD->TryOpenGiveUpYesNoPanel();
+    Frames(FramesFor(BrawlMode::kWinWait) + 2);
+    EXPECT_EQ(brawl->Bookings(), 1);
+    EXPECT_EQ(HUD->ResultsShown, 1);
+    EXPECT_EQ(HUD->ResultWinTeamID, BrawlMode::kGiveUp);
+    EXPECT_EQ(Battles(), 1);
+    EXPECT_EQ(Root->User()->Stats->Defeats(), 1);
+    EXPECT_EQ(LiveSoft(), 0) << "a give-up pays nothing";
+  }
+}
+
+TEST_F(BrawlMatch, FailedPaidReviveEndsTheOfferAsADecline) {
+  engine::LogCapture log;
+  BrawlMode* brawl = StartMatch({.Type = EBrawlType::DEATHMATCH, .OnField = 3, .InAll = 3, .Duration = 100.0f,
+                                 .Hard = 3, .Revive = UIBrawlController::EReviveChoice::PAY});
+  ASSERT_NE(State, nullptr);
+  Kill(0, 1);
+  Frames(FramesFor(BrawlRules::kReviveWait) + 2);
+  EXPECT_EQ(log.Count(LogLevel::Error, BrawlMode::kUnableToRevive), 1);
+  EXPECT_FALSE(State->bReviving);
+  EXPECT_EQ(brawl->Bookings(), 1);
+  EXPECT_EQ(HUD->ResultWinTeamID, 1) << "died early: lost";
+  EXPECT_EQ(Root->User()->Inventory->GetRes(ResType::HARD)->Amount, 3) << "nothing spent";
+}
+
+TEST_F(BrawlMatch, PaidReviveSpendsAndPlaysOn) {
+  BrawlMode* brawl = StartMatch({.Type = EBrawlType::DEATHMATCH, .OnField = 3, .InAll = 3, .Duration = 100.0f,
+                                 .Hard = 50, .Revive = UIBrawlController::EReviveChoice::PAY});
+  ASSERT_NE(State, nullptr);
+  Kill(0, 1);
+  Frames(FramesFor(BrawlRules::kReviveWait) + 2);
+  EXPECT_FALSE(State->bReviving);
+  EXPECT_TRUE(State->bRunning);
+  EXPECT_TRUE(State->GetPlayerHero()->Alive());
+  EXPECT_EQ(brawl->Bookings(), 0);
+  EXPECT_EQ(Root->User()->Inventory->GetRes(ResType::HARD)->Amount, 50 - HUD->DefaultReviveCost);
+  EXPECT_EQ((*State->GetControllerByID(0)->AllBoosts)["Invincible"], 1);
+}
+
+TEST_F(BrawlMatch, RefusedSetUpGoesBackToTheLobby) {
+  engine::LogCapture log;
+  BrawlMode* brawl = StartMatch({}, /*bWithGun=*/false);
+  ASSERT_NE(brawl, nullptr) << "the controller registered";
+  EXPECT_EQ(brawl->BState, nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, BrawlMode::kNoSetUp), 1);
+  EXPECT_EQ(Tasks->BrawlStarts, 0);
+  Step(2);
+  EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "Lobby");
+}
+
+}  // namespace
+}  // namespace game
