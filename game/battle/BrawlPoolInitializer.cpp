@@ -25,7 +25,8 @@ void BrawlPoolInitializer::AddBulletRelatedTemplatesToPool(const GunInfo& GInfo,
     return;
   }
   const Configs* configs = Game::Exist() ? Game::I()->GameConfigs() : nullptr;
-  const int amount = configs ? std::max(1, configs->GetBulletAmount(&GInfo)) : 1;
+  const int perShot = BulletsPerShot ? BulletsPerShot(GInfo) : configs ? configs->GetBulletAmount(&GInfo) : 1;
+  const int amount = std::max(1, perShot);
   AddPoolData(bullet, amount, TheObjectPool::ResizePolicy::GROW);
   if (GType == GunType::NONE) return;
   const std::string impactName = Constants::VFX::GetImpactName(GInfo.BulletUID);

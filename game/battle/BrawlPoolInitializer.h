@@ -33,6 +33,9 @@ class BrawlPoolInitializer {
   // hand in their own.
   using TemplateSource = std::function<engine::TemplateRef(std::string_view Name, std::string_view Bundle)>;
   TemplateSource Templates;
+  // Bullets per shot of a gun: the config hub's count by default (1
+  // without a root); tests hand in their own.
+  std::function<int(const GunInfo&)> BulletsPerShot;
 
   std::optional<std::map<std::string, TheObjectPool::Pool, std::less<>>> PoolRuntimeObjects;
 

@@ -376,3 +376,54 @@ TEST_F(BrawlMatch, RefusedSetUpGoesBackToTheLobby) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(BrawlMatch, NearestEnemyByScreenForThePlayerAndByDistanceForBots) {
+  StartMatch({.Type = EBrawlType::ROAYLE, .OnField = 5, .InAll = 5});
+  ASSERT_NE(State, nullptr);
+  Input->Steps.clear();  // the player stands
+  Hero* heroes[5];
+  for (int id = 0; id < 5; ++id) heroes[id] = State->GetHero(id);
+  const auto place = [&](int id, float x, float y) { heroes[id]->GetTransform().SetPosition({x, y, 0}); };
+  place(0, 0, 0);
+  place(1, 3, 0);
+  place(2, -3, 0);   // as near as 1, spawned later
+  place(3, 1, 30);   // nearest to nobody, off the player's screen
+  place(4, 14, 0);
+  Frames(1);         // the camera ends the frame on the player
+
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[1]) << "ties keep spawn order";
+  place(1, 9, 0);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]);
+  place(2, 10, 0);
+  place(1, 10.5f, 0);
+  place(4, 0, 6.5f);  // nearer, but above the screen's half-height of 6
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]) << "the player takes the nearest on screen";
+  // A bot looks within sqrt(160) (about 12.65) units, on screen or not.
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), nullptr);
+  place(3, 0, -12.6f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[0]);
+  EXPECT_EQ(State->GetNearestEnemy(nullptr), nullptr);
+
+  const std::string stats = State->GetBrawlStatistics().ToString();
+  EXPECT_TRUE(stats.starts_with("BrawlStatistics:\n0 Lvl: 0 Kills: 0\n1 Lvl: 0 Kills: 0\n")) << stats;
+}
+
+TEST_F(BrawlMatch, ResultRequestBodyIsTheFieldOnlyBattleStats) {
+  BattleStats stats;
+  stats.Result = BattleResult::DEFEAT;
+  stats.Kills = 4;
+  EXPECT_EQ(BrawlMode::BattleStatsJson(stats), R"({"Result":2,"Kills":4})");
+  BrawlMode* brawl = StartMatch({});
+  ASSERT_NE(State, nullptr);
+  const struct {
+    int WinTeamID;
+    BattleResult Result;
+  } cases[] = {{0, BattleResult::WIN}, {-1, BattleResult::DRAW}, {3, BattleResult::DEFEAT}, {6174, BattleResult::DEFEAT}};
+  for (const auto& c : cases) EXPECT_EQ(brawl->GetBattleStats(c.WinTeamID).Result, c.Result) << c.WinTeamID;
+}
+
+}  // namespace
+}  // namespace game
