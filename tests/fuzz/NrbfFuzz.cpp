@@ -6,24 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/formats/Nrbf.h"
-#include "game/data/AIConfig.h"
-#include "game/data/AdsConfig.h"
-#include "game/data/BoostConfig.h"
-#include "game/data/BrawlConfig.h"
-#include "game/data/BulletConfig.h"
-#include "game/data/CampaignConfig.h"
-#include "game/data/GeneralConfig.h"
-#include "game/data/GunConfig.h"
-#include "game/data/HeroConfig.h"
-#include "game/data/OnboardingConfig.h"
-#include "game/data/PlayerConfig.h"
-#include "game/data/ShopConfig.h"
-#include "game/data/UpgradeConfig.h"
+#include "game/data/ConfigTable.h"
 #include "game/framework/BinarySerializer.h"
 #include "game/framework/LocaleData.h"
 #include "tests/engine/formats/NrbfTestRecords.h"
@@ -51,9 +40,11 @@ void LoadAsConfig(std::span<const std::uint8_t> bytes) {
   if (!game::BinarySerializer::FromByteArray<T>(again)) std::abort();
 }
 
-template <class... T>
 void LoadAsConfigs(std::span<const std::uint8_t> bytes) {
-  (LoadAsConfig<T>(bytes), ...);
+  game::ForEachConfig([&](const auto& row) {
+    LoadAsConfig<typename std::decay_t<decltype(row)>::Record>(bytes);
+  });
+  LoadAsConfig<game::LocaleData>(bytes);
 }
 
 }  // namespace
@@ -61,9 +52,7 @@ void LoadAsConfigs(std::span<const std::uint8_t> bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   engine::LogCapture quiet;  // the serializer logs every refusal
   std::span<const std::uint8_t> bytes(data, size);
-  LoadAsConfigs<game::GeneralConfig, game::HeroConfig, game::GunConfig, game::BulletConfig, game::OnboardingConfig,
-                game::BrawlConfig, game::BoostConfig, game::ShopConfig, game::UpgradeConfig, game::AdsConfig, game::AIConfig,
-                game::CampaignConfig, game::PlayerConfig, game::LocaleData>(bytes);
+  LoadAsConfigs(bytes);
   engine::nrbf::Graph g;
   if (!engine::nrbf::Parse(bytes, g)) return 0;
   nlohmann::json j;

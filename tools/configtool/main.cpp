@@ -16,20 +16,8 @@
 #include "engine/formats/Json.h"
 #include "engine/formats/JsonStream.h"
 #include "engine/formats/Nrbf.h"
-#include "game/data/AIConfig.h"
-#include "game/data/AdsConfig.h"
-#include "game/data/BoostConfig.h"
-#include "game/data/BrawlConfig.h"
-#include "game/data/BulletConfig.h"
-#include "game/data/CampaignConfig.h"
+#include "game/data/ConfigTable.h"
 #include "game/data/EnumText.h"
-#include "game/data/GeneralConfig.h"
-#include "game/data/GunConfig.h"
-#include "game/data/HeroConfig.h"
-#include "game/data/OnboardingConfig.h"
-#include "game/data/PlayerConfig.h"
-#include "game/data/ShopConfig.h"
-#include "game/data/UpgradeConfig.h"
 #include "game/framework/LocaleData.h"
 #include "tools/configtool/ConfigKinds.h"
 #include "tools/configtool/ContentCheck.h"
@@ -133,9 +121,14 @@ bool PrintAs(const engine::nrbf::Graph& graph, int& code, const char* file) {
   return true;
 }
 
-template <class... T>
-bool PrintAsAny(const engine::nrbf::Graph& graph, int& code, const char* file) {
-  return (PrintAs<T>(graph, code, file) || ...);
+// Every config of the table, then the language tables.
+bool PrintAsAnyConfig(const engine::nrbf::Graph& graph, int& code, const char* file) {
+  bool printed = false;
+  game::ForEachConfig([&](const auto& row) {
+    using Record = typename std::decay_t<decltype(row)>::Record;
+    printed = printed || PrintAs<Record>(graph, code, file);
+  });
+  return printed || PrintAs<game::LocaleData>(graph, code, file);
 }
 
 int Decode(const char* file) {
@@ -153,9 +146,7 @@ int Decode(const char* file) {
   }
   int code = 0;
   if (FindKindByRootClass(engine::nrbf::RootClassName(graph)) &&
-      PrintAsAny<game::GeneralConfig, game::HeroConfig, game::GunConfig, game::BulletConfig, game::OnboardingConfig,
-                 game::BrawlConfig, game::BoostConfig, game::ShopConfig, game::UpgradeConfig, game::AdsConfig,
-                 game::AIConfig, game::CampaignConfig, game::PlayerConfig, game::LocaleData>(graph, code, file))
+      PrintAsAnyConfig(graph, code, file))
     return code;
   // Any other root: the kinds table's own decode (small files, a generic tree when the kind is unknown).
   Json j;
