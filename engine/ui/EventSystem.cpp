@@ -26,8 +26,8 @@ GameObject* EventSystem::Raycast(Vec2 screen) const {
 }
 
 const PointerEventData* EventSystem::Pointer(int64_t id) const {
-  for (const PointerEventData& p : Pointers_)
-    if (p.PointerId == id) return &p;
+  for (const auto& p : Pointers_)
+    if (p->PointerId == id) return p.get();
   return nullptr;
 }
 
@@ -37,15 +37,15 @@ bool EventSystem::IsPointerOverUi(int64_t id) const {
 }
 
 PointerEventData& EventSystem::Data(int64_t id) {
-  for (PointerEventData& p : Pointers_)
-    if (p.PointerId == id) return p;
-  Pointers_.emplace_back();
-  Pointers_.back().PointerId = id;
-  return Pointers_.back();
+  for (auto& p : Pointers_)
+    if (p->PointerId == id) return *p;
+  Pointers_.push_back(std::make_unique<PointerEventData>());
+  Pointers_.back()->PointerId = id;
+  return *Pointers_.back();
 }
 
 void EventSystem::Forget(int64_t id) {
-  std::erase_if(Pointers_, [id](const PointerEventData& p) { return p.PointerId == id; });
+  std::erase_if(Pointers_, [id](const auto& p) { return p->PointerId == id; });
 }
 
 void EventSystem::SetSelected(GameObject* object) {

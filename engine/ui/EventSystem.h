@@ -26,6 +26,7 @@
 // - Positions are screen points (drawable pixels, origin lower left, y up);
 //   Process() flips the input's top-left positions once.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -126,7 +127,8 @@ class EventSystem {
     return c && c->IsActiveAndEnabled();
   }
 
-  std::vector<PointerEventData> Pointers_;
+  // Boxed: a handler holds its event's data while others may join.
+  std::vector<std::unique_ptr<PointerEventData>> Pointers_;
   Handle<GameObject> Selected_;
   bool bSelecting_ = false;
 };

@@ -37,14 +37,14 @@ std::string PartBinder::TypeName() const {
 bool UiWidget::Bind() {
   PartBinder binder(*this);
   BindParts(binder);
-  bBound_ = true;
-  return binder.Missing().empty();
+  bBound_ = binder.Missing().empty();
+  return bBound_;
 }
 
 std::vector<MissingPart> UiWidget::MissingParts() {
   PartBinder binder(*this);
   BindParts(binder);
-  bBound_ = true;
+  bBound_ = binder.Missing().empty();
   return binder.Missing();
 }
 

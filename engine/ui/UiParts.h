@@ -97,9 +97,10 @@ class UiWidget : public UiBehaviour {
   std::vector<MissingPart> MissingParts();
 
  protected:
-  // Binds once before first use (widgets built in code, scene files).
+  // Binds before use (widgets built in code, scene files) until every
+  // required part is found; a part set from code later is used as it is.
   void EnsureBound() {
-    if (!bBound_) Bind();
+    if (!bBound_) bBound_ = Bind();
   }
 
  private:

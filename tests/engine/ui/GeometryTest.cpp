@@ -86,6 +86,30 @@ TEST_F(Geometry, CanvasScalesFromTheReferenceResolution) {
   }
 }
 
+TEST_F(Geometry, WorldCanvasSitsInTheWorldSeenThroughTheCamera) {
+  Null.Camera().HalfHeight = 3.6f;  // 100 pixels per world unit, the world origin at the screen's centre
+  RectTransform* root = MakeCanvas("Sign", Canvas::ERenderMode::WorldSpace);
+  root->SetSizeDelta({200, 100});
+  Canvas* canvas = root->GetCanvas();
+  canvas->WorldScale = 0.01f;
+  root->GetTransform().SetPosition({1, 1, 0});
+  Box("Plate", root, {0, 0}, {100, 100});
+  Frame();
+  // World (1..2, 1..2): its centre (1.5, 1.5) is 150 pixels right of and above the screen's centre.
+  ExpectNear(At("Sign/Plate"), {790, 510}, "centre");
+  EXPECT_EQ(EventSystem::Current().Raycast({790, 510}), &Find("Sign/Plate")->GetGameObject());
+  EXPECT_EQ(EventSystem::Current().Raycast({700, 510}), nullptr);
+  ASSERT_EQ(Null.Drawn().size(), 1u);
+  const DrawCommand& d = Null.Drawn()[0];
+  EXPECT_FALSE(d.bScreenSpace);
+  ExpectNear({d.Vertices[0].X, d.Vertices[0].Y}, {1, 1}, "world corner");
+  ExpectNear({d.Vertices[2].X, d.Vertices[2].Y}, {2, 2}, "opposite corner");
+
+  root->GetTransform().SetRotation(90.0f);  // the sign turns about its lower-left corner; no layout needed
+  Frame();
+  ExpectNear(At("Sign/Plate"), {690, 510}, "turned centre");
+}
+
 TEST_F(Geometry, DrawOrderIsCanvasBandThenSortOrderThenSiblings) {
   // The red channel names each box.
   auto box = [](RectTransform* parent, int id) { Box("B" + std::to_string(id), parent, {0, 0}, {10, 10}, Color{id / 255.0f, 0, 0, 1}); };
