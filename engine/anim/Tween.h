@@ -30,7 +30,9 @@
 //   steps; a tween that has started, that is in another sequence or that
 //   loops for ever is refused with an error.
 // - Kill by target ends every tween on the target (sequences too, when one
-//   of their tweens is on it), with or without completing them first.
+//   of their tweens is on it), with or without completing them first. A
+//   GameObject's tweens include those of its components (its transform's
+//   moves and its sprite's fade alike); a component's are only its own.
 //
 //   Tween t = TweenScale(panel, {1, 1}, 0.4f).SetEase(EEase::OutBack).OnComplete([this] { Shown(); });
 //   Sequence s = Tweens::NewSequence();
@@ -190,6 +192,7 @@ class Tweens {
   static Sequence NewSequence();
 
   // Ends every tween on `target` (see Tween::Kill); returns how many.
+  // A GameObject (or its Transform) covers its components' tweens too.
   static int Kill(const Object& target, bool bComplete = false);
   static int Kill(const Transform& target, bool bComplete = false);
   static bool IsTweening(const Object& target);

@@ -391,7 +391,15 @@ void TweenPool::UnlinkTarget(uint32_t i) {
 
 void TweenPool::RootsOf(const Object* target, std::vector<uint32_t>& out) {
   out.clear();
-  auto it = ByTarget_.find(target->Life().get());
+  AddRootsOf(target->Life().get(), out);
+  // An object's tweens include those of its components: a panel's scale (on
+  // its object) and its fade (on a component) end together.
+  if (const auto* go = dynamic_cast<const GameObject*>(target))
+    for (const Component* c : go->Components()) AddRootsOf(c->Life().get(), out);
+}
+
+void TweenPool::AddRootsOf(const LifeToken* life, std::vector<uint32_t>& out) {
+  auto it = ByTarget_.find(life);
   if (it == ByTarget_.end()) return;
   for (uint32_t i = it->second.Head; i != kNone; i = Slots_[i].TargetNext) {
     if (Slots_[i].bDead || !Alive(Slots_[i])) continue;

@@ -179,8 +179,9 @@ class TweenPool {
   void Release(uint32_t i);
   // The top-level tweens that drive `target`, directly or through one of
   // their children, each once, in the order of the target's tweens, into
-  // `out` (cleared first).
+  // `out` (cleared first). A GameObject's include its components'.
   void RootsOf(const Object* target, std::vector<uint32_t>& out);
+  void AddRootsOf(const LifeToken* life, std::vector<uint32_t>& out);
   // Returns released slots to the free list and closes the order's holes.
   void Flush();
 

@@ -154,10 +154,14 @@ TEST_F(TweenTest, KillByHandleOrTargetWithOrWithoutCompleting) {
   c.Complete();
   EXPECT_FLOAT_EQ(G->Value, -4.0f);
   EXPECT_EQ(completed, 1);
-  Tweens::Kill(other->GetGameObject().GetTransform(), true);  // by transform: its object's tweens only
-  EXPECT_TRUE(b.IsActive());
-  Tweens::Kill(*other, true);
+  Tween move = TweenMoveLocalX(other->GetTransform(), 3.0f, 1.0f);
+  EXPECT_EQ(Tweens::Kill(*other, true), 1);  // a component: its own tweens only
   EXPECT_FLOAT_EQ(other->Value, 10.0f);
+  EXPECT_TRUE(move.IsActive());
+  Drive(*other, 0.0f, 1.0f);
+  EXPECT_EQ(Tweens::Kill(other->GetTransform(), true), 2);  // an object: its own and its components'
+  EXPECT_EQ(other->GetTransform().LocalPosition().x, 3.0f);
+  EXPECT_FLOAT_EQ(other->Value, 0.0f);
   EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
