@@ -84,6 +84,13 @@ void GameStarter::LoadGameConfigs() {
     engine::Handle<Persistence> store(persist);
     configs->SetVibrationSetting([store] { return store ? store->Vibration() : 0; });
   }
+  if (UserManager* users = root->UserManager()) {
+    // The leaderboard rule leaves the player's own name out of the bots' names.
+    engine::Handle<UserManager> manager(users);
+    configs->SetPlayerName([manager]() -> std::string {
+      return manager && manager->User ? manager->User->Name : std::string();
+    });
+  }
   Waiting_ = configs->OnConfigsLoaded.Add(this, &GameStarter::OnConfigsLoaded);
   configs->BeginPlay();
 }

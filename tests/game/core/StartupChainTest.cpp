@@ -28,7 +28,9 @@
 #include "engine/render/Camera.h"
 #include "game/data/BoostConfig.h"
 #include "game/data/BulletConfig.h"
+#include "game/battle/BrawlDataGenerator.h"
 #include "game/data/Configs.h"
+#include "game/data/ServerRecords.h"
 #include "game/data/GunConfig.h"
 #include "game/framework/ExtensionMethods.h"
 #include "game/framework/TheObjectPool.h"
@@ -191,6 +193,29 @@ TEST_F(StartupChain, StartUpConnectsTheExtensionHooks) {
   engine::ResetEngine();
   EXPECT_EQ(ExtensionMethods::GetBoostInfo(boost->UID), nullptr);
   EXPECT_EQ(ExtensionMethods::GetDamage(gun.get(), bullet.get()), std::nearbyint(bullet->Damage));
+}
+
+TEST_F(StartupChain, LeaderboardNamesLeaveOutThePlayersOwnName) {
+  engine::LogCapture log;
+  ASSERT_EQ(Run(log), "Map_Desert");
+  Configs* configs = Game::I()->GameConfigs();
+  ASSERT_NE(configs, nullptr);
+  ASSERT_TRUE(configs->BDGenerator());
+  User* user = Game::I()->User();
+  ASSERT_NE(user, nullptr);
+  user->Name = "Kestrel";
+  std::vector<std::string>& names = configs->BDGenerator()->AvailableUserNames();
+  names.clear();
+
+  // Start-up points the hub at the user: a board of nothing but the
+  // player's own name gives the bots no name.
+  std::vector<LeaderboardEntry> board(12);
+  for (LeaderboardEntry& e : board) e.UserName = "Kestrel";
+  configs->UpdatePlayersNamesForBrawl(&board);
+  EXPECT_TRUE(names.empty());
+  for (LeaderboardEntry& e : board) e.UserName = "Osprey";
+  configs->UpdatePlayersNamesForBrawl(&board);
+  EXPECT_FALSE(names.empty());
 }
 
 #ifdef GAME_SERVER_EXE
