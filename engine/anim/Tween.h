@@ -16,6 +16,8 @@
 //   the order they were made, on scaled time unless `SetUnscaledTime`. A
 //   tween made during a frame starts in that frame's step without advancing
 //   (it reads its start value); it advances from the next frame on.
+// - Unless told otherwise a tween eases out-quad (kDefaultEase); punches
+//   run on linear time.
 // - Delay comes first and is not repeated by loops. Restart loops jump back
 //   to the start value; yoyo loops play every second loop backward. Loops
 //   -1 repeat for ever.
@@ -28,7 +30,8 @@
 //   so far, Join at the start of the last one added, Insert at a time,
 //   Prepend before everything. Tweens are added before the sequence first
 //   steps; a tween that has started, that is in another sequence or that
-//   loops for ever is refused with an error.
+//   loops for ever is refused with an error. A sequence has no target of
+//   its own until SetTarget: give it the object its callbacks belong to.
 // - Kill by target ends every tween on the target (sequences too, when one
 //   of their tweens is on it), with or without completing them first. A
 //   GameObject's tweens include those of its components (its transform's
