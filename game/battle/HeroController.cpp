@@ -8,6 +8,8 @@
 namespace game {
 
 void HeroController::SetPawn(Hero* HComp) {
+  // The hero sets its own Controller before it calls this: at a full restart
+  // the pawn is the same hero, whose fresh reference must stay.
   if (Hero* old = Pawn.Get(); old && old != HComp) old->Controller = nullptr;
   if (!HComp) {
     engine::Log::Error(kUnableToSetPawn, &GetGameObject());

@@ -101,7 +101,11 @@ TEST_F(HeroLevels, EndPlayResetsLevelAndKillsButNotExperienceUntilTheNextStart) 
   EXPECT_FALSE(p.H->Move({1, 0}));
 
   p.Go()->SetActive(true);
-  p.H->BeginPlay(Data(0), p.H->Controller.Get());
+  HeroController* controller = p.H->Controller.Get();
+  LogCapture log;
+  p.H->BeginPlay(Data(0), controller);  // a full restart with the same controller
+  EXPECT_EQ(p.H->Controller.Get(), controller) << "rebinding its own pawn keeps the hero's controller";
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
   EXPECT_EQ(p.H->CurrentXP(), 0);
   EXPECT_EQ(p.H->Experience.MaxAmount, 10);
   EXPECT_EQ(p.State->State(), EState::IDLE);
