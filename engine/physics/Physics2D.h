@@ -10,7 +10,7 @@
 // every fixed step (installed while any collider exists):
 //   1. colliders enabled since the last step join;
 //   2. moving colliders read their object's transform and layer; the
-//      broadphase (per layer: a Box2D dynamic tree of its moving colliders,
+//      broadphase (per layer: a flat list of its moving colliders' bounds,
 //      and a tree and a grid, built once, of its static ones) is updated,
 //      and only what moved (or changed) is tested again; pairs persist from
 //      step to step;

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -35,6 +36,15 @@ b2AABB PhysicsWorld2D::ToAABB(const Shape2D& s) {
   box.lowerBound.Set(r.x, r.y);
   box.upperBound.Set(r.x + r.w, r.y + r.h);
   return box;
+}
+
+b2AABB PhysicsWorld2D::Margin(const b2AABB& box) {
+  // The margin Box2D's tree gives its proxies.
+  const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+  b2AABB fat;
+  fat.lowerBound = box.lowerBound - r;
+  fat.upperBound = box.upperBound + r;
+  return fat;
 }
 
 b2AABB PhysicsWorld2D::Predicted(b2AABB box, Vec2 d) {
@@ -184,8 +194,6 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   if (!p.bStatic) {
     p.MovingSlot = static_cast<uint32_t>(Moving_.size());
     Moving_.push_back(index);
-  } else {
-    GridChanged(p.Layer);
   }
   c.Proxy_ = index;
   ++Live_;
@@ -197,14 +205,12 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   // Copy: RemovePair edits the list.
   const std::vector<uint32_t> pairs = p.Pairs;
   for (uint32_t pr : pairs) RemovePair(pr, &Pending_);
-  TreeOf(p).DestroyProxy(p.Tree);
+  Withdraw(index);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
     Moving_[p.MovingSlot] = last;
     Proxies_[last].MovingSlot = p.MovingSlot;
     Moving_.pop_back();
-  } else {
-    GridChanged(p.Layer);
   }
   p.C->Proxy_ = kNone;
   ++p.C->Epoch_;
@@ -216,8 +222,7 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
 void PhysicsWorld2D::SetStatic(uint32_t index, bool bStatic) {
   Proxy& p = Proxies_[index];
   if (p.bStatic == bStatic) return;
-  GridChanged(p.Layer);
-  TreeOf(p).DestroyProxy(p.Tree);
+  Withdraw(index);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
     Moving_[p.MovingSlot] = last;
@@ -236,8 +241,59 @@ void PhysicsWorld2D::SetStatic(uint32_t index, bool bStatic) {
 
 void PhysicsWorld2D::Insert(uint32_t index, const b2AABB& box) {
   Proxy& p = Proxies_[index];
-  p.Tree = TreeOf(p).CreateProxy(box, ToUserData(index));
-  p.Fat = TreeOf(p).GetFatAABB(p.Tree);
+  if (p.bStatic) {
+    b2DynamicTree& tree = StaticTrees_[p.Layer];
+    p.Tree = tree.CreateProxy(box, ToUserData(index));
+    p.Fat = tree.GetFatAABB(p.Tree);
+    GridChanged(p.Layer);
+    return;
+  }
+  MovingList& l = MovingByLayer_[p.Layer];
+  p.LayerSlot = static_cast<uint32_t>(l.Size());
+  l.Proxy.push_back(index);
+  l.MinX.push_back(0.0f);
+  l.MinY.push_back(0.0f);
+  l.MaxX.push_back(0.0f);
+  l.MaxY.push_back(0.0f);
+  Refit(index, box);
+}
+
+void PhysicsWorld2D::Refit(uint32_t index, const b2AABB& box) {
+  Proxy& p = Proxies_[index];
+  p.Fat = Margin(box);
+  MovingList& l = MovingByLayer_[p.Layer];
+  const uint32_t k = p.LayerSlot;
+  l.MinX[k] = p.Fat.lowerBound.x;
+  l.MinY[k] = p.Fat.lowerBound.y;
+  l.MaxX[k] = p.Fat.upperBound.x;
+  l.MaxY[k] = p.Fat.upperBound.y;
+}
+
+void PhysicsWorld2D::Withdraw(uint32_t index) {
+  Proxy& p = Proxies_[index];
+  if (p.bStatic) {
+    StaticTrees_[p.Layer].DestroyProxy(p.Tree);
+    p.Tree = -1;
+    GridChanged(p.Layer);
+    return;
+  }
+  // Swap the last entry into the hole.
+  MovingList& l = MovingByLayer_[p.Layer];
+  const uint32_t k = p.LayerSlot, last = static_cast<uint32_t>(l.Size() - 1);
+  if (k != last) {
+    l.Proxy[k] = l.Proxy[last];
+    l.MinX[k] = l.MinX[last];
+    l.MinY[k] = l.MinY[last];
+    l.MaxX[k] = l.MaxX[last];
+    l.MaxY[k] = l.MaxY[last];
+    Proxies_[l.Proxy[k]].LayerSlot = k;
+  }
+  l.Proxy.pop_back();
+  l.MinX.pop_back();
+  l.MinY.pop_back();
+  l.MaxX.pop_back();
+  l.MaxY.pop_back();
+  p.LayerSlot = kNone;
 }
 
 void PhysicsWorld2D::Mark(uint32_t index, bool bRequery) {
@@ -290,9 +346,8 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
   p.Scale = scale;
   if (p.bStatic) GridChanged(p.Layer);
   if (layer != p.Layer) {
-    TreeOf(p).DestroyProxy(p.Tree);
+    Withdraw(index);
     p.Layer = layer;
-    if (p.bStatic) GridChanged(p.Layer);
     p.Shape = shape;
     Insert(index, ToAABB(shape));
     Mark(index, true);
@@ -306,11 +361,14 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
     Mark(index, false);
     return;
   }
-  // Out of its fat bounds: insert it again with bounds stretched along its
-  // motion, so that a collider moving steadily is inserted again only every
-  // few steps (Box2D's own MoveProxy shrinks them again after two).
-  TreeOf(p).DestroyProxy(p.Tree);
-  Insert(index, Predicted(tight, d));
+  // Out of its fat bounds: new ones stretched along its motion, so that a
+  // collider moving steadily looks for new pairs only every few steps.
+  if (p.bStatic) {
+    Withdraw(index);
+    Insert(index, Predicted(tight, d));
+  } else {
+    Refit(index, Predicted(tight, d));
+  }
   Mark(index, true);
 }
 
@@ -382,24 +440,12 @@ void PhysicsWorld2D::FindPairs(uint32_t index) {
   const b2AABB fat = p.Fat;
   const RectF box{fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x - fat.lowerBound.x,
                   fat.upperBound.y - fat.lowerBound.y};
-  struct Cb {
-    PhysicsWorld2D* W;
-    const b2DynamicTree* T;
-    uint32_t Self;
-    bool QueryCallback(int32 node) {
-      W->Consider(Self, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(T->GetUserData(node))));
-      return true;
-    }
-  };
   if (GridStamps_.size() < Proxies_.size()) GridStamps_.resize(Proxies_.size(), 0);
-  uint32_t mask = Matrix_[p.Layer];
-  for (int layer = 0; mask != 0 && layer < Physics2D::kLayerCount; ++layer) {
-    if (!(mask & (1u << layer))) continue;
-    mask &= ~(1u << layer);
-    const b2DynamicTree& moving = Trees_[0][layer];
-    Cb cb{this, &moving, index};
-    moving.Query(&cb, fat);
-    if (!p.bStatic)  // statics never meet statics
+  const bool bStatic = p.bStatic;
+  for (uint32_t mask = Matrix_[p.Layer]; mask != 0; mask &= mask - 1) {
+    const int layer = std::countr_zero(mask);
+    ForEachMoving(fat, layer, [&](uint32_t other) { Consider(index, other); });
+    if (!bStatic)  // statics never meet statics
       Grids_[layer].Query(box, GridStamps_, ++GridStamp_, [&](uint32_t other) { Consider(index, other); });
   }
 }
@@ -642,10 +688,9 @@ int PhysicsWorld2D::Cast(Vec2 origin, float radius, Vec2 dir, float distance, ui
     in.maxFraction = 1.0f;
     for (int layer = 0; layer < Physics2D::kLayerCount; ++layer) {
       if (!(mask & (1u << layer))) continue;
-      for (int s = 0; s < 2; ++s) {
-        Cb cb{this, &Trees_[s][layer], &consider};
-        Trees_[s][layer].RayCast(&cb, in);
-      }
+      Cb cb{this, &StaticTrees_[layer], &consider};
+      StaticTrees_[layer].RayCast(&cb, in);
+      ForEachMoving(box, layer, [&](uint32_t index) { consider(Proxies_[index]); });
     }
   }
   if (all) {

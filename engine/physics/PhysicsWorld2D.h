@@ -5,11 +5,13 @@
 //
 // Layout:
 // - Proxies live in a slot array (a free list reuses slots); a collider
-//   knows its slot. Each sits in one Box2D dynamic tree: per layer, one tree
-//   of moving colliders and one of static ones, so a sight circle never
-//   walks the obstacles and a moving collider never queries the static trees
-//   of layers it does not meet. Moving colliders find static neighbours
-//   in a grid per layer (StaticGrid2D.h), rebuilt only when statics change.
+//   knows its slot. Static colliders sit in a Box2D dynamic tree per layer
+//   (for ray casts) and in a grid per layer (StaticGrid2D.h), rebuilt only
+//   when statics change, where moving colliders find them. Moving colliders
+//   sit in a flat list per layer, their fat bounds side by side: they move
+//   every step, and a tree's insert, rebalance and remove cost far more than
+//   a scan of a few hundred bounds when a collider leaves its fat bounds.
+//   A layer's list is walked only by colliders of layers that meet it.
 // - Pairs are candidates whose fat bounds overlap; they persist while they
 //   do, and carry whether the shapes touch. A pair is found again only when
 //   one of its proxies leaves its fat bounds, and tested again only when one
@@ -64,6 +66,8 @@ class PhysicsWorld2D {
   // Queries (see Physics2D.h).
   template <class F>
   void ForEachCandidate(const b2AABB& box, uint32_t layerMask, F&& visit) const;
+  template <class F>
+  void ForEachMoving(const b2AABB& box, int layer, F&& visit) const;
   int Cast(Vec2 origin, float radius, Vec2 dir, float distance, uint32_t mask, std::vector<RaycastHit2D>* all,
            RaycastHit2D* best) const;
   int Overlap(Vec2 center, float radius, uint32_t mask, std::vector<Collider2D*>* all, Collider2D** first) const;
@@ -77,8 +81,9 @@ class PhysicsWorld2D {
     uint64_t Body = 0;        // instance id of its Rigidbody2D, else its own
     int Layer = 0;
     bool bStatic = false;
-    int32_t Tree = -1;  // node in Trees_[bStatic][Layer]
-    b2AABB Fat;         // its bounds in the tree, kept here for the pair tests
+    int32_t Tree = -1;  // statics: node in StaticTrees_[Layer]
+    uint32_t LayerSlot = kNone;  // moving: index in MovingByLayer_[Layer]
+    b2AABB Fat;         // its bounds in the broadphase, kept here for the pair tests
     Shape2D Shape;
     // The pose the shape was made from, so an unmoved collider costs three
     // transform reads and a compare.
@@ -111,9 +116,16 @@ class PhysicsWorld2D {
     bool bEnter = false;
   };
 
+  // The moving colliders of one layer, in columns.
+  struct MovingList {
+    std::vector<uint32_t> Proxy;
+    std::vector<float> MinX, MinY, MaxX, MaxY;
+    size_t Size() const { return Proxy.size(); }
+  };
+
   PhysicsWorld2D();
-  b2DynamicTree& TreeOf(const Proxy& p) { return Trees_[p.bStatic ? 1 : 0][p.Layer]; }
   static b2AABB ToAABB(const Shape2D& s);
+  static b2AABB Margin(const b2AABB& box);
   static b2AABB Predicted(b2AABB box, Vec2 displacement);
   uint32_t FindPair(uint32_t a, uint32_t b) const;
 
@@ -126,7 +138,12 @@ class PhysicsWorld2D {
   void RefreshBodies();
   void MarkAll();
   void Mark(uint32_t index, bool bRequery);
+  // Into the broadphase of its layer (a static tree and grid, or the moving
+  // list) with fat bounds around `box`, and out again.
   void Insert(uint32_t index, const b2AABB& box);
+  void Withdraw(uint32_t index);
+  // New fat bounds for a moving proxy in place.
+  void Refit(uint32_t index, const b2AABB& box);
   // Reads the transform and layer; places the proxy when anything changed.
   void Follow(uint32_t index, bool bForce);
   void Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale);
@@ -148,9 +165,10 @@ class PhysicsWorld2D {
   std::array<uint32_t, Physics2D::kLayerCount> Matrix_{};
   std::set<std::pair<uint64_t, uint64_t>> Ignored_;  // (older id, newer id)
 
-  std::array<std::array<b2DynamicTree, Physics2D::kLayerCount>, 2> Trees_;  // [static][layer]
+  std::array<b2DynamicTree, Physics2D::kLayerCount> StaticTrees_;
+  std::array<MovingList, Physics2D::kLayerCount> MovingByLayer_;
   // Pair finding for moving colliders against static ones; the static trees
-  // serve ray casts and the statics' own look-ups.
+  // serve ray casts.
   std::array<StaticGrid2D, Physics2D::kLayerCount> Grids_;
   std::vector<uint32_t> GridStamps_;
   uint32_t GridStamp_ = 0;
@@ -185,6 +203,20 @@ class PhysicsWorld2D {
 };
 
 template <class F>
+void PhysicsWorld2D::ForEachMoving(const b2AABB& box, int layer, F&& visit) const {
+  const MovingList& l = MovingByLayer_[layer];
+  const float x0 = box.lowerBound.x, y0 = box.lowerBound.y, x1 = box.upperBound.x, y1 = box.upperBound.y;
+  const float* minX = l.MinX.data();
+  const float* minY = l.MinY.data();
+  const float* maxX = l.MaxX.data();
+  const float* maxY = l.MaxY.data();
+  const size_t n = l.Size();
+  // Closed overlap, as b2TestOverlap.
+  for (size_t k = 0; k < n; ++k)
+    if (minX[k] <= x1 && x0 <= maxX[k] && minY[k] <= y1 && y0 <= maxY[k]) visit(l.Proxy[k]);
+}
+
+template <class F>
 void PhysicsWorld2D::ForEachCandidate(const b2AABB& box, uint32_t layerMask, F&& visit) const {
   struct Cb {
     const PhysicsWorld2D* W;
@@ -198,10 +230,9 @@ void PhysicsWorld2D::ForEachCandidate(const b2AABB& box, uint32_t layerMask, F&&
   };
   for (int layer = 0; layer < Physics2D::kLayerCount; ++layer) {
     if (!(layerMask & (1u << layer))) continue;
-    for (int s = 0; s < 2; ++s) {
-      Cb cb{this, &Trees_[s][layer], &visit};
-      Trees_[s][layer].Query(&cb, box);
-    }
+    Cb cb{this, &StaticTrees_[layer], &visit};
+    StaticTrees_[layer].Query(&cb, box);
+    ForEachMoving(box, layer, [&](uint32_t index) { visit(Proxies_[index]); });
   }
 }
 
