@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/battle/BattleMath.h"
 #include "tests/game/battle/HeroTestFixture.h"
 
@@ -164,6 +166,24 @@ TEST_F(MovementTest, AKnockBackPushesTheStandingPlayerAndABotOnlyTurns) {
   EXPECT_EQ(Pos(bot), botStart) << "its agent moves it";
   EXPECT_NEAR(Angle360(bot.Move->AimRotationValue), 270.0f, 1e-3f) << "but it turns";
   EXPECT_EQ(bot.Move->GetMoveXYDirection().y, 1.0f) << "no offset step: the difference stays 0";
+}
+
+TEST_F(MovementTest, ABotsKnockBackWarpsItsAgentAndTheHeroFollows) {
+  engine::NavMeshDef def;
+  def.Floors.push_back(engine::NavFloor::FromRect({-10, -10, 20, 20}));
+  std::shared_ptr<const engine::NavMesh> mesh = engine::NavMesh::Build(def);
+  ASSERT_NE(mesh, nullptr);
+  Parts bot = Started(1);
+  auto* agent = engine::GameObject::Create("Agent")->AddComponent<engine::NavMeshAgent>();
+  agent->SetNavMesh(mesh);
+  bot.H->AIAgent = agent;
+  Frames();
+  ASSERT_TRUE(agent->IsOnNavMesh());
+
+  bot.Move->Impulse({1, 0}, 50.0f, 0.05f);
+  Frames(10);
+  EXPECT_NEAR(agent->Position().x, 50.0f * kDt * 3.0f, 0.05f);
+  EXPECT_NEAR(Pos(bot).x, agent->Position().x, 1e-5f) << "the bot stands where its agent is";
 }
 
 }  // namespace
