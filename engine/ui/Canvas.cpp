@@ -202,8 +202,10 @@ void Canvas::Collect(RectTransform& rt, int mask, int group) {
     Groups_.push_back({g, group});
     group = static_cast<int>(Groups_.size()) - 1;
   }
-  if (Graphic* g = go.GetComponent<Graphic>(); g && g->Enabled()) Items_.push_back({g, &rt, mask, group});
-  if (Mask* m = go.GetComponent<Mask>(); m && m->Enabled()) {
+  Mask* m = go.GetComponent<Mask>();
+  if (m && !m->Enabled()) m = nullptr;
+  if (Graphic* g = go.GetComponent<Graphic>(); g && g->Enabled()) Items_.push_back({g, &rt, mask, group, m});
+  if (m) {
     Masks_.push_back({&rt, mask});
     mask = static_cast<int>(Masks_.size()) - 1;
   }
@@ -257,7 +259,7 @@ void Canvas::Submit(Renderer& renderer) {
   }
   for (const Item& item : Items_) {
     if (!item.G->Enabled()) continue;
-    if (const Mask* m = item.G->GetComponent<Mask>(); m && m->Enabled() && !m->bShowMaskGraphic) continue;
+    if (item.OwnMask && !item.OwnMask->bShowMaskGraphic) continue;
     ctx.Alpha = item.Group >= 0 ? GroupAlpha_[item.Group] : 1.0f;
     if (ctx.Alpha <= 0.0f) continue;
     ctx.bClip = item.Mask >= 0;

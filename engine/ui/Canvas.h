@@ -114,6 +114,7 @@ class Canvas : public Component {
     RectTransform* Rt = nullptr;
     int Mask = -1;
     int Group = -1;
+    const engine::Mask* OwnMask = nullptr;  // a mask on the graphic's own object
   };
   struct MaskItem {
     RectTransform* Rt = nullptr;

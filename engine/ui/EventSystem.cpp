@@ -180,12 +180,26 @@ void EventSystem::PointerUp(int64_t id, Vec2 screen) {
   }
 }
 
+void EventSystem::Scroll(int64_t id, Vec2 screen, Vec2 notches) {
+  PointerEventData* d = &Data(id);
+  d->Delta = screen - d->Position;
+  d->Position = screen;
+  GameObject* hit = Raycast(screen);
+  d->Current = hit;
+  d->ScrollDelta = notches;
+  ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(*d); });
+  d = &Data(id);
+  d->ScrollDelta = {};
+  d->Current = nullptr;
+}
+
 void EventSystem::Process(const InputState& input) {
   const float h = Canvas::ScreenSize().y;
   const Vec2 mouse{input.MouseX(), h - input.MouseY()};
   if (input.Pressed(MouseButton::Left)) PointerDown(MousePointerId, mouse);
   PointerMove(MousePointerId, mouse);
   if (input.Released(MouseButton::Left)) PointerUp(MousePointerId, mouse);
+  if (input.Wheel() != 0.0f) Scroll(MousePointerId, mouse, {0.0f, input.Wheel()});
   for (const Touch& t : input.Touches()) {
     const Vec2 p{t.X, h - t.Y};
     switch (t.Phase) {

@@ -22,6 +22,7 @@
 //   also a click, even on an object that handles both).
 // - A press selects the object's selectable (or clears the selection); the
 //   selected object gets select and deselect events.
+// - The mouse wheel scrolls the nearest scroll handler under the mouse.
 // - Escape raises OnBack once per press.
 // - Positions are screen points (drawable pixels, origin lower left, y up);
 //   Process() flips the input's top-left positions once.
@@ -46,6 +47,7 @@ struct PointerEventData {
   Vec2 Position;       // now
   Vec2 Delta;          // since the last event of this pointer
   Vec2 PressPosition;  // where it went down
+  Vec2 ScrollDelta;    // wheel notches this frame (y up is away from the player)
   bool bPressed = false;
   bool bDragging = false;
   bool bEligibleForClick = false;
@@ -70,6 +72,7 @@ struct IInitializePotentialDragHandler {
 struct IBeginDragHandler { virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData&) = 0; };
 struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData&) = 0; };
 struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData&) = 0; };
+struct IScrollHandler { virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEventData&) = 0; };
 struct ISelectHandler { virtual ~ISelectHandler() = default; virtual void OnSelect() = 0; };
 struct IDeselectHandler { virtual ~IDeselectHandler() = default; virtual void OnDeselect() = 0; };
 
@@ -89,6 +92,7 @@ class EventSystem {
   void PointerDown(int64_t id, Vec2 screen);
   void PointerMove(int64_t id, Vec2 screen);
   void PointerUp(int64_t id, Vec2 screen);
+  void Scroll(int64_t id, Vec2 screen, Vec2 notches);
   void Back() { OnBack.Invoke(); }
 
   // The object of the topmost raycast target under the point, or null.

@@ -167,6 +167,21 @@ void ScrollRect::OnEndDrag(PointerEventData& data) {
   bDragging_ = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& data) {
+  if (!bVertical) {
+    if (Transform* p = GetTransform().Parent())
+      EventSystem::ExecuteAll<IScrollHandler>(&p->GetGameObject(), [&](IScrollHandler& h) { h.OnScroll(data); });
+    return;
+  }
+  if (!IsActiveAndEnabled() || bDragging_ || !Content) return;
+  StopMovement();
+  // Turning the wheel away shows what lies above: the content goes down.
+  Vec2 pos = Content->AnchoredPosition();
+  pos.y -= data.ScrollDelta.y * ScrollSensitivity;
+  if (MovementType != EMovementType::Unrestricted) pos += Offset(pos - Content->AnchoredPosition());
+  SetContentPosition(pos);
+}
+
 void ScrollRect::OnDisable() {
   bDragging_ = bRouting_ = false;
   Velocity_ = {};

@@ -17,6 +17,9 @@
 //   vertical page: a vertical drag on the list scrolls the page).
 // - Velocity and positions are canvas units; NormalizedPosition is 0..1
 //   per axis (0 left/bottom, 1 right/top).
+// - The mouse wheel moves the content ScrollSensitivity canvas units a
+//   notch (a view that scrolls only across passes the wheel up, as a drag).
+//   Clamped and elastic views stop at their bounds.
 #include <optional>
 #include <string_view>
 
@@ -30,7 +33,8 @@ class ScrollRect : public UiWidget,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   enum class EMovementType { Unrestricted, Elastic, Clamped };
   UiRef<RectTransform> Content;
@@ -41,6 +45,7 @@ class ScrollRect : public UiWidget,
   float Elasticity = 0.1f;
   bool bInertia = true;
   float DecelerationRate = 0.135f;
+  float ScrollSensitivity = 40.0f;
 
   template <class A>
   void Reflect(A& a) {
@@ -52,6 +57,7 @@ class ScrollRect : public UiWidget,
     a.Field("Elasticity", Elasticity);
     a.Field("Inertia", bInertia);
     a.Field("DecelerationRate", DecelerationRate);
+    a.Field("ScrollSensitivity", ScrollSensitivity);
   }
 
   Vec2 Velocity() const { return Velocity_; }
@@ -69,6 +75,7 @@ class ScrollRect : public UiWidget,
   void OnBeginDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
+  void OnScroll(PointerEventData& data) override;
 
  protected:
   void LateUpdate() override;

@@ -148,6 +148,16 @@ TEST_F(Events, NestedScrollViewsRouteDragsByDirection) {
   Drag(1, again, again + Vec2{-200, 10});  // mostly horizontal: the row scrolls
   EXPECT_NEAR(row->Content->AnchoredPosition().x, -200.0f, 1e-3f);
   EXPECT_NEAR(page->Content->AnchoredPosition().y, 120.0f, 1e-3f);
+
+  // The wheel over the row also reaches the page; towards the player it shows what lies below.
+  In.SetMousePosition(again.x, Flip(again.y));
+  In.AddWheel(-2);
+  Frame();
+  EXPECT_NEAR(page->Content->AnchoredPosition().y, 120.0f + 2 * page->ScrollSensitivity, 1e-3f);
+  EXPECT_NEAR(row->Content->AnchoredPosition().x, -200.0f, 1e-3f);
+  In.AddWheel(100);  // far past the top: a bounded view stops at its edge
+  Frame();
+  EXPECT_NEAR(page->Content->AnchoredPosition().y, 0.0f, 1e-3f);
 }
 
 TEST_F(Events, FlungContentCoastsAndOverDraggedContentSpringsBack) {
