@@ -5,11 +5,13 @@
 #include <csignal>
 #include <memory>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/loop/Loop.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/RenderHook.h"
 #include "engine/render/SdlRenderer.h"
@@ -87,9 +89,15 @@ int RunGame(const AppOptions& options) {
 
   engine::InstallRenderHook();
   runner->Render().SetSpriteFolder(SpriteFolder());
+  // Sound on the system's device in a window, on the dummy driver headless;
+  // a window's haptics rumble a connected game controller.
+  engine::Audio::Open({.bHeadless = options.bHeadless});
+  if (!options.bHeadless) engine::SetHaptics(std::make_shared<engine::DesktopHaptics>());
   if (!engine::SceneManager::LoadScene(options.Scene)) {
     engine::Log::Error("The first scene could not be loaded: " + options.Scene);
     engine::ResetEngine();
+    engine::Audio::Close();
+    engine::SetHaptics(nullptr);
     return 1;
   }
   // The server choice goes to the root's ServerManager once the first
@@ -110,6 +118,8 @@ int RunGame(const AppOptions& options) {
   const bool bShotOk = options.Screenshot.empty() || runner->Render().LastScreenshotOk();
   // Objects go while the renderer and the window still exist.
   engine::ResetEngine();
+  engine::Audio::Close();
+  engine::SetHaptics(nullptr);
   engine::RemoveRenderHook();
   return bShotOk ? 0 : 1;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // IHeroFeedback: what a change of a hero's health makes the player feel
 // beyond the hero itself - the hurt screen effect, the damage sound and
-// haptics. The match's post-effects, the sound manager and the haptics
-// facade sit behind it once they exist; until then a health component
-// without one (headless runs, tests) simply plays none of it.
+// haptics. Haptics go to TapticController unless overridden; the match's
+// post-effects and the sound manager sit behind it once they exist. A
+// health component without one (headless runs, tests) plays none of it.
 #include "engine/core/Math.h"
+#include "game/services/TapticController.h"
 
 namespace game {
 
@@ -17,8 +18,8 @@ class IHeroFeedback {
   virtual void PlayDamageSound(engine::Vec3 /*Position*/) {}
   // Haptics for damage the player dealt: a light tap, or the success
   // pattern when the hit was a kill.
-  virtual void TapticLight() {}
-  virtual void TapticSuccess() {}
+  virtual void TapticLight() { TapticController::Light(); }
+  virtual void TapticSuccess() { TapticController::Success(); }
 };
 
 }  // namespace game

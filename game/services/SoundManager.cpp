@@ -13,6 +13,7 @@
 #include "game/data/Persistence.h"
 #include "game/services/AssetsStorage.h"
 #include "game/services/AudioSourceCheckMute.h"
+#include "game/services/BrawlSounds.h"
 #include "game/services/TapticController.h"
 #include "game/ui/ButtonClickSound.h"
 
@@ -271,5 +272,6 @@ void SoundManager::PlayRouletteSound(int RouletteStep) {
 // The sound components that scenes name (the root registers the manager);
 // here, so the linker keeps them with the manager.
 ENGINE_REGISTER_COMPONENT(game::RouletteSounds)
+ENGINE_REGISTER_COMPONENT(game::BrawlSounds)
 ENGINE_REGISTER_COMPONENT(game::AudioSourceCheckMute)
 ENGINE_REGISTER_COMPONENT(game::ButtonClickSound)

@@ -18,9 +18,11 @@
 #include "engine/loop/Clock.h"
 #include "engine/loop/Loop.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
 #include "game/core/Game.h"
 #include "game/data/Persistence.h"
 #include "game/services/AudioSourceCheckMute.h"
+#include "game/ui/ButtonClickSound.h"
 #include "tests/engine/store/StoreTestUtil.h"
 
 namespace game {
@@ -90,9 +92,12 @@ class SoundManagerTest : public ::testing::Test {
   }
 
   // The manager with its two sources, initialised over the test's store.
-  SoundManager* Make(bool bWithSFX = true) {
+  SoundManager* Make(bool bWithSFX = true, engine::GameObject* parent = nullptr) {
     engine::GameObject* root = engine::GameObject::Create("Sound");
-    engine::DontDestroyOnLoad(root);
+    if (parent)
+      root->GetTransform().SetParent(&parent->GetTransform());
+    else
+      engine::DontDestroyOnLoad(root);
     SoundManager* manager = root->AddComponent<SoundManager>();
     engine::GameObject* music = engine::GameObject::Create("Music");
     music->GetTransform().SetParent(&root->GetTransform());
@@ -417,6 +422,21 @@ TEST_F(SoundManagerTest, CheckMuteEnablesTheSourceExactlyWhenSoundsAreOn) {
     speaker->SetActive(true);
     EXPECT_EQ(source->Enabled(), r.bEnabled);
   }
+}
+
+TEST_F(SoundManagerTest, AButtonWithClickSoundClicksThroughTheRootsManager) {
+  LogCapture log;  // a root without every manager says so
+  engine::GameObject* root = engine::GameObject::Create("Game");
+  Game* game = root->AddComponent<Game>();
+  Make(/*bWithSFX=*/true, root);
+  game->InitGameComponents();
+  engine::GameObject* widget = engine::GameObject::Create("Play Button");
+  auto* button = widget->AddComponent<engine::Button>();
+  widget->AddComponent<ButtonClickSound>();
+  Frames(1);  // the listener is added at start
+  button->Press();
+  ASSERT_EQ(Played().size(), 1u);
+  EXPECT_EQ(Played()[0].rfind("SFX_SUIClick_", 0), 0u) << Played()[0];
 }
 
 // The build synthesises every clip the manager names by default.
