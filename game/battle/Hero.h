@@ -127,7 +127,7 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   float LevelProgress() const;
   int Kills() { return _killsEncryptor.Value(); }
   void SetKills(int Value) { _killsEncryptor.Value(Value); }
-  // The set-up name (the design's `Name`; Component::Name is the object's).
+  // The set-up name (HeroName, as Component::Name is the scene object's).
   const std::string& HeroName() const { return BHeroData.Name; }
   const std::shared_ptr<HeroInfo>& HInfo() const { return BHeroData.Hero; }
   AIInfo::EDifficulty AIDifficulty() const { return BHeroData.AIDiff; }
