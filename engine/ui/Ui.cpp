@@ -19,6 +19,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine {
 
@@ -77,6 +78,7 @@ void RegisterUiComponents() {
   r.Register<GridLayoutGroup>();
   r.Register<ContentSizeFitter>();
   r.Register<Button>();
+  r.Register<Toggle>();
   r.Register<Slider>();
   r.Register<InputField>();
   r.Register<ScrollRect>();

@@ -14,7 +14,7 @@ class Renderer;
 // Registers the UI components by name for scene and template files:
 // RectTransform, Canvas, CanvasGroup, Image, Text, Mask, LayoutElement,
 // HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup,
-// ContentSizeFitter, Button, Slider, InputField, ScrollRect.
+// ContentSizeFitter, Button, Toggle, Slider, InputField, ScrollRect.
 void RegisterUiComponents();
 // Registers the components and adds the two hooks (again after
 // Loop::ClearHooks / ResetEngine); also forgets the event system's pointers.

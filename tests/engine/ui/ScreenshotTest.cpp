@@ -1,5 +1,5 @@
 // A gallery screen drawn offscreen with the SDL renderer and saved as PNG
-// (ui-screenshots/ under the test's working folder, or $UI_SCREENSHOT_DIR),
+// (ui-screenshots/ next to the test program, or $UI_SCREENSHOT_DIR),
 // with pixel checks of what a person would look for: clipping, fills,
 // scaling and text in several scripts.
 #include "UiTestDriver.h"
@@ -15,6 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine::uitest {
 namespace {
@@ -120,6 +121,14 @@ TEST_F(Gallery, EveryWidgetOnOneScreen) {
   fieldText->Color = Color::Black();
   field->GetGameObject().AddComponent<InputField>()->SetText("Игрок 玩家");
 
+  // Two toggles, on and off.
+  for (int i = 0; i < 2; ++i) {
+    Image* box = Box("Toggle" + std::to_string(i), root, {40.0f + i * 260, 60}, {50, 50}, Color{0.95f, 0.95f, 0.95f, 1});
+    Box("Checkmark", box->Rt(), {10, 10}, {30, 30}, Color{0.2f, 0.7f, 0.3f, 1});
+    box->GetGameObject().AddComponent<Toggle>()->SetIsOn(i == 0);
+    Label("Label", box->Rt(), {64, 0}, {180, 50}, i == 0 ? "Sound on" : "Music off", 26, TextAnchor::MiddleLeft);
+  }
+
   // The rotated badge shows turning about the pivot.
   Image* badge = Box("Badge", root, {1100, 200}, {120, 40}, Color{0.7f, 0.2f, 0.7f, 1});
   badge->Rt()->SetPivot({0.5f, 0.5f});
@@ -149,6 +158,8 @@ TEST_F(Gallery, EveryWidgetOnOneScreen) {
   EXPECT_TRUE(Near(Pixel(300, 720 - 460), PixelColor{154, 164, 184, 255}, 12) ||
               Near(Pixel(300, 720 - 460), PixelColor{13, 13, 26, 255}, 60))
       << "the card's middle is the sprite's fill (or text on it)";
+  EXPECT_TRUE(Near(Pixel(65, 720 - 85), PixelColor{51, 179, 77, 255})) << "the on toggle's checkmark";
+  EXPECT_TRUE(Near(Pixel(325, 720 - 85), PixelColor{242, 242, 242, 255})) << "the off toggle is empty";
   // The disabled button is dimmer than the enabled one.
   EXPECT_LT(Pixel(310, 720 - 190).R, Pixel(50, 720 - 190).R);
 }
@@ -158,7 +169,7 @@ TEST_F(Gallery, CanvasScalesWithTheWindow) {
   Image* corner = Box("Corner", root, {}, {200, 100}, Accent);
   corner->Rt()->SetAnchors({1, 0}, {1, 0});
   corner->Rt()->SetPivot({1, 0});
-  Label("Label", corner->Rt(), {}, {200, 100}, "1280×720 → any", 24, TextAnchor::MiddleCenter);
+  Label("Label", corner->Rt(), {}, {200, 100}, "1280×720", 24, TextAnchor::MiddleCenter);
   const PixelColor accent = ToPixelColor(Accent.r, Accent.g, Accent.b);
   struct Size {
     int W, H;

@@ -163,12 +163,12 @@ class UiTest : public ::testing::Test {
   }
 
   // Draws the current screen offscreen and saves it where a person can open
-  // it: $UI_SCREENSHOT_DIR, else ui-screenshots/ in the working folder.
+  // it: $UI_SCREENSHOT_DIR, else ui-screenshots/ next to the test program.
   std::string Screenshot(const std::string& name, int width = 1280, int height = 720) {
     auto sdl = SdlRenderer::CreateOffscreen(width, height);
     if (!sdl) return {};
     const char* env = std::getenv("UI_SCREENSHOT_DIR");
-    const std::filesystem::path dir = env ? env : "ui-screenshots";
+    const std::filesystem::path dir = env ? env : UI_SCREENSHOT_DIR_DEFAULT;
     std::filesystem::create_directories(dir);
     const std::string path = (dir / (name + ".png")).string();
     sdl->SetSpriteFolder(SpriteFolder);

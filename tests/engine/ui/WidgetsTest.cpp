@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTemplate.h"
 
 namespace engine::uitest {
@@ -160,6 +161,25 @@ TEST_F(Widgets, ButtonTintsByStateAndHonoursGroups) {
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(ok->IsInteractable());
   EXPECT_EQ(tint(), (PixelColor{51, 51, 51, 128}));
+  c.Disconnect();
+}
+
+TEST_F(Widgets, ToggleFlipsOnClickAndShowsItsCheckmark) {
+  RectTransform* root = MakeCanvas("Canvas");
+  Image* box = Box("Sound", root, {100, 100}, {60, 60});
+  Image* check = Box("Checkmark", box->Rt(), {10, 10}, {40, 40});
+  Toggle* t = box->GetGameObject().AddComponent<Toggle>();
+  std::vector<bool> seen;
+  auto c = t->OnValueChanged.Add([&](bool on) { seen.push_back(on); });
+  EXPECT_FALSE(check->Enabled()) << "bound by name, off";
+  Click("Canvas/Sound");
+  EXPECT_TRUE(t->IsOn());
+  EXPECT_TRUE(check->Enabled());
+  EXPECT_EQ(EventSystem::Current().Raycast(At("Canvas/Sound/Checkmark")), &check->GetGameObject());
+  Click("Canvas/Sound/Checkmark");  // the checkmark is hit; the toggle above it handles the click
+  EXPECT_FALSE(t->IsOn());
+  t->SetIsOn(false);  // no change: no event
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
   c.Disconnect();
 }
 
