@@ -76,6 +76,11 @@ void BrawlMode::NewGame(std::shared_ptr<const FBrawlData> Data) {
       }, 0.0f);
     return;
   }
+  if (BState) {
+    // One set-up per scene load: a second one would spawn every hero again.
+    engine::Log::Error(kSecondSetUp, this);
+    return;
+  }
   ++Games_;
   Rnd.Seed(engine::Random::Global().NextU64());
   // The state's copy: only it changes the record (an endless Duration).

@@ -59,6 +59,7 @@ class BrawlMode : public engine::Component {
   static constexpr std::string_view kAlreadyRunning = "Brawl is already running!";
   static constexpr std::string_view kUnableToRevive = "Unable to Revive User for some reasons:(";
   static constexpr std::string_view kNoSetUp = "The match has no set-up! Back to the lobby.";
+  static constexpr std::string_view kSecondSetUp = "The match already has its set-up; a second one is ignored.";
   static constexpr std::string_view kAlreadyBooked = "The match is already booked; game over ignored.";
   static constexpr std::string_view kHealthPortion = "HealthPortion";
   static constexpr std::string_view kHeroDeadVFX = "VFX_HeroDead";

@@ -13,6 +13,7 @@ namespace game {
 
 void UIBrawlController::Init(const FBrawlData& BData) {
   bTimerShown = BData.BType == EBrawlType::DEATHMATCH;
+  bSettingsVisible = BData.BType != EBrawlType::ONBOARDING;
   TimerDuration = bTimerShown && BData.Duration > 0.0f ? BData.Duration : 0.0f;
 }
 
@@ -101,7 +102,7 @@ void UIBrawlController::OnGameOver(int WinTeamID, int PlayerHeroLevel) {
 }
 
 void UIBrawlController::TryOpenGiveUpYesNoPanel() {
-  if (bResultShown) return;
+  if (bResultShown || !bSettingsVisible) return;
   OnGameOver(kGiveUp, 0);
 }
 

@@ -15,7 +15,8 @@
 // - A revive offer keeps its result and level; declining (by the setting,
 //   by DeclineRevive, or when a paid revive fails) goes to OnGameOver with
 //   them, so an offer always ends.
-// - The give-up question only exists while no result screen is shown.
+// - The give-up question only exists while no result screen is shown and
+//   the settings button is (not in an onboarding match).
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,6 +88,8 @@ class UIBrawlController : public engine::Component {
   int ResultsShown = 0;
   bool bDamageZoneAlert = false;
   bool bTimerShown = false;
+  // The settings button (and with it the give-up); hidden in an onboarding match.
+  bool bSettingsVisible = true;
   float TimerDuration = 0.0f;
   int Restarts = 0;
   // Price of the last paid revive this match (0: none yet).

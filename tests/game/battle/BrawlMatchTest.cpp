@@ -427,3 +427,41 @@ TEST_F(BrawlMatch, ResultRequestBodyIsTheFieldOnlyBattleStats) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(BrawlMatch, RestartAfterTheEndRevivesEveryoneAndBooksTheNextMatch) {
+  BrawlMode* brawl = StartMatch({.Type = EBrawlType::ROAYLE, .OnField = 3, .InAll = 3});
+  ASSERT_NE(State, nullptr);
+  {
+    engine::LogCapture log;
+    brawl->Restart(EBrawlType::DEATHMATCH, false);
+    EXPECT_EQ(log.Count(LogLevel::Error, BrawlMode::kAlreadyRunning), 1);
+  }
+  Kill(1, 0);
+  HUD->TryOpenGiveUpYesNoPanel();
+  ASSERT_EQ(brawl->Bookings(), 1);
+  EXPECT_FALSE(State->GetHero(0)->Alive()) << "the end takes every hero off the field";
+  EXPECT_EQ(State->GetHero(0)->Kills(), 0) << "kills are reset at the end";
+
+  brawl->Restart(EBrawlType::DEATHMATCH, false);
+  EXPECT_TRUE(State->bRunning);
+  for (int id = 0; id < 3; ++id) EXPECT_TRUE(State->GetHero(id)->Alive()) << id;
+  EXPECT_EQ(Tasks->BrawlStarts, 2);
+  EXPECT_EQ(Persist->NumFights(), 2);
+  EXPECT_EQ(brawl->Env->Restarts, 2);
+  EXPECT_FALSE(HUD->bResultShown);
+
+  Frames(1);
+  Kill(1, 0);
+  Kill(2, 0);
+  Frames(FramesFor(BrawlMode::kWinWait) + 2);
+  EXPECT_EQ(brawl->Bookings(), 2);
+  EXPECT_EQ(Root->User()->Stats->Wins(), 1);
+  EXPECT_EQ(Root->User()->Stats->Defeats(), 1);
+  EXPECT_EQ(LiveSoft(), 100) << "the restarted match is paid once";
+}
+
+}  // namespace
+}  // namespace game

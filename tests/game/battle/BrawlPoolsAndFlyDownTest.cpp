@@ -116,6 +116,7 @@ class FlyDown : public ::testing::Test {
     Chute->GetTransform().SetParent(&Visuals->GetTransform(), false);
     Chute->GetTransform().SetLocalScale({2.0f, 2.0f});
     Chute->SetActive(false);
+    ChuteHandle = engine::Handle<engine::GameObject>(Chute);
     Model = engine::GameObject::Create("Model");
     Model->GetTransform().SetParent(&Visuals->GetTransform(), false);
     Model->GetTransform().SetLocalPosition({1.0f, 0.0f, 3.0f});
@@ -129,6 +130,7 @@ class FlyDown : public ::testing::Test {
 
   engine::GameObject* Visuals = nullptr;
   engine::GameObject* Chute = nullptr;
+  engine::Handle<engine::GameObject> ChuteHandle;
   engine::GameObject* Model = nullptr;
   FlyingFlag Anim;
 };
@@ -152,7 +154,7 @@ TEST_F(FlyDown, FallsFifteenUnitsInFiveSecondsAndLands) {
   RunFor(0.3f);
   EXPECT_FLOAT_EQ(Height(), 0.0f);
   EXPECT_EQ(Model->GetComponent<Parachuting>(), nullptr) << "the component is gone after landing";
-  EXPECT_FALSE(engine::Handle<engine::GameObject>(Chute)) << "and the parachute with it";
+  EXPECT_FALSE(ChuteHandle) << "and the parachute with it";
   EXPECT_EQ(Anim.Values.front(), true);
   EXPECT_EQ(Anim.Values.back(), false);
 }
