@@ -35,19 +35,6 @@ void UiDrawContext::Submit(DrawCommand&& c) const {
   Target->Submit(std::move(c));
 }
 
-void UiDrawContext::Quad(const Vec2* corners, const Color& color) const {
-  DrawCommand c;
-  c.Kind = DrawKind::Polygon;
-  c.Tint = Tint(color);
-  c.Vertices.resize(4);
-  for (int i = 0; i < 4; ++i) {
-    const Vec2 o = Out(corners[i]);
-    c.Vertices[i] = DrawVertex{o.x, o.y, PixelColor{}};
-  }
-  c.Indices = {0, 1, 2, 0, 2, 3};
-  Submit(std::move(c));
-}
-
 Color Graphic::DrawColor() const {
   return {Color.r * Tint_.r, Color.g * Tint_.g, Color.b * Tint_.b, Color.a * Tint_.a};
 }

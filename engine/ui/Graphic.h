@@ -67,8 +67,6 @@ struct UiDrawContext {
   PixelColor Tint(const Color& c) const;
   // Fills in space, layer, order and clip, and queues the command.
   void Submit(DrawCommand&& c) const;
-  // A filled quad of canvas points (in order around it), one colour.
-  void Quad(const Vec2* corners, const Color& color) const;
 };
 
 class Graphic : public UiBehaviour {

@@ -78,15 +78,11 @@ void Image::Draw(const UiDrawContext& ctx, const RectTransform& rt) const {
 void Image::DrawSimple(const UiDrawContext& ctx, const RectTransform& rt, const std::string& sprite) const {
   const RectF r = rt.Rect();
   const Affine2& m = rt.ToCanvas();
-  if (sprite.empty()) {
-    const Vec2 corners[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
-                             m.Apply({r.x, r.y + r.h})};
-    ctx.Quad(corners, DrawColor());
-    return;
-  }
   const Vec2 centre = ctx.Out(m.Apply(r.Center()));
   const Vec2 scale = m.Scale();
-  DrawCommand c = Draw::Sprite(sprite, centre.x, centre.y, r.w * scale.x * ctx.Scale, r.h * scale.y * ctx.Scale);
+  const float w = r.w * scale.x * ctx.Scale, h = r.h * scale.y * ctx.Scale;
+  // A plain panel is a rectangle command: no mesh to build or copy each frame.
+  DrawCommand c = sprite.empty() ? Draw::Rect(centre.x, centre.y, w, h, PixelColor{}) : Draw::Sprite(sprite, centre.x, centre.y, w, h);
   c.Rotation = ctx.OutAngle(m.Angle());
   c.Tint = ctx.Tint(DrawColor());
   ctx.Submit(std::move(c));

@@ -102,8 +102,8 @@ TEST_F(Geometry, WorldCanvasSitsInTheWorldSeenThroughTheCamera) {
   ASSERT_EQ(Null.Drawn().size(), 1u);
   const DrawCommand& d = Null.Drawn()[0];
   EXPECT_FALSE(d.bScreenSpace);
-  ExpectNear({d.Vertices[0].X, d.Vertices[0].Y}, {1, 1}, "world corner");
-  ExpectNear({d.Vertices[2].X, d.Vertices[2].Y}, {2, 2}, "opposite corner");
+  ExpectNear({d.X, d.Y}, {1.5f, 1.5f}, "world centre");
+  ExpectNear({d.W, d.H}, {1, 1}, "world size");
 
   root->GetTransform().SetRotation(90.0f);  // the sign turns about its lower-left corner; no layout needed
   Frame();
