@@ -62,7 +62,8 @@ struct Screen {
     grid->CellSize = {220, 140};
     grid->Spacing = {12, 12};
     grid->Padding = {12, 12, 12, 12};
-    Content->GetGameObject().AddComponent<ContentSizeFitter>()->VerticalFit = ContentSizeFitter::EFitMode::PreferredSize;
+    Content->GetGameObject().AddComponent<ContentSizeFitter>()->VerticalFit =
+        ContentSizeFitter::EFitMode::PreferredSize;
     scroll->Content = Content;
     for (int i = 0; i < 125; ++i) {
       RectTransform* card = Node("Card" + std::to_string(i), Content);

@@ -68,8 +68,8 @@ FontSet& FontSet::Shared() {
 
 std::vector<std::string> FontSet::DefaultFiles() {
   std::vector<std::string> files{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  for (const char* cjk : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}) {
+  for (const char* cjk :
+       {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}) {
     std::error_code ec;
     if (std::filesystem::exists(cjk, ec)) files.emplace_back(cjk);
   }

@@ -62,9 +62,7 @@ void EventSystem::EnterExit(PointerEventData& data, GameObject* over) {
   GameObject* old = data.PointerEnter.Get();
   if (old == over) return;
   // Exit up to (not including) the first ancestor the two share; enter likewise.
-  auto shares = [](GameObject* a, GameObject* b) {
-    return a && b && b->GetTransform().IsChildOf(a->GetTransform());
-  };
+  auto shares = [](GameObject* a, GameObject* b) { return a && b && b->GetTransform().IsChildOf(a->GetTransform()); };
   std::vector<Handle<GameObject>> leaving, entering;
   for (Transform* t = old ? &old->GetTransform() : nullptr; t; t = t->Parent()) {
     if (shares(&t->GetGameObject(), over)) break;
@@ -76,7 +74,8 @@ void EventSystem::EnterExit(PointerEventData& data, GameObject* over) {
   }
   data.PointerEnter = over;
   for (auto& h : leaving) Execute<IPointerExitHandler>(h.Get(), [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
-  for (auto& h : entering) Execute<IPointerEnterHandler>(h.Get(), [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
+  for (auto& h : entering)
+    Execute<IPointerEnterHandler>(h.Get(), [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
 }
 
 void EventSystem::PointerDown(int64_t id, Vec2 screen) {
@@ -100,7 +99,8 @@ void EventSystem::PointerDown(int64_t id, Vec2 screen) {
   if (HandlerOf<ISelectHandler>(hit) != Selected()) SetSelected(nullptr);
 
   d = &Data(id);
-  GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(*d); });
+  GameObject* pressed =
+      ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(*d); });
   if (!pressed) pressed = HandlerOf<IPointerClickHandler>(hit);
   d = &Data(id);
   d->PointerPress = pressed;
@@ -108,7 +108,8 @@ void EventSystem::PointerDown(int64_t id, Vec2 screen) {
   GameObject* drag = HandlerOf<IDragHandler>(hit);
   d->PointerDrag = drag;
   if (drag)
-    Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(*d); });
+    Execute<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(*d); });
   d = &Data(id);
   d->Current = nullptr;
 }

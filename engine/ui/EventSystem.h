@@ -60,21 +60,54 @@ struct PointerEventData {
   GameObject* Current = nullptr;       // the hit at this event (valid during the event)
 };
 
-struct IPointerEnterHandler { virtual ~IPointerEnterHandler() = default; virtual void OnPointerEnter(PointerEventData&) = 0; };
-struct IPointerExitHandler { virtual ~IPointerExitHandler() = default; virtual void OnPointerExit(PointerEventData&) = 0; };
-struct IPointerDownHandler { virtual ~IPointerDownHandler() = default; virtual void OnPointerDown(PointerEventData&) = 0; };
-struct IPointerUpHandler { virtual ~IPointerUpHandler() = default; virtual void OnPointerUp(PointerEventData&) = 0; };
-struct IPointerClickHandler { virtual ~IPointerClickHandler() = default; virtual void OnPointerClick(PointerEventData&) = 0; };
+struct IPointerEnterHandler {
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData&) = 0;
+};
+struct IPointerExitHandler {
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData&) = 0;
+};
+struct IPointerDownHandler {
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData&) = 0;
+};
+struct IPointerUpHandler {
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData&) = 0;
+};
+struct IPointerClickHandler {
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData&) = 0;
+};
 struct IInitializePotentialDragHandler {
   virtual ~IInitializePotentialDragHandler() = default;
   virtual void OnInitializePotentialDrag(PointerEventData&) = 0;
 };
-struct IBeginDragHandler { virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData&) = 0; };
-struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData&) = 0; };
-struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData&) = 0; };
-struct IScrollHandler { virtual ~IScrollHandler() = default; virtual void OnScroll(PointerEventData&) = 0; };
-struct ISelectHandler { virtual ~ISelectHandler() = default; virtual void OnSelect() = 0; };
-struct IDeselectHandler { virtual ~IDeselectHandler() = default; virtual void OnDeselect() = 0; };
+struct IBeginDragHandler {
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData&) = 0;
+};
+struct IDragHandler {
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData&) = 0;
+};
+struct IEndDragHandler {
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData&) = 0;
+};
+struct IScrollHandler {
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData&) = 0;
+};
+struct ISelectHandler {
+  virtual ~ISelectHandler() = default;
+  virtual void OnSelect() = 0;
+};
+struct IDeselectHandler {
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect() = 0;
+};
 
 class EventSystem {
  public:
@@ -170,7 +203,8 @@ GameObject* EventSystem::ExecuteHierarchy(GameObject* start, F&& fn) {
 template <class I, class F>
 int EventSystem::ExecuteAll(GameObject* start, F&& fn) {
   std::vector<Handle<GameObject>> chain;  // gathered first: a handler may change the tree
-  for (Transform* t = start ? &start->GetTransform() : nullptr; t; t = t->Parent()) chain.emplace_back(&t->GetGameObject());
+  for (Transform* t = start ? &start->GetTransform() : nullptr; t; t = t->Parent())
+    chain.emplace_back(&t->GetGameObject());
   int count = 0;
   for (const Handle<GameObject>& h : chain)
     Execute<I>(h.Get(), [&](I& handler) {

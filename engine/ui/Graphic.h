@@ -28,7 +28,15 @@ class Renderer;
 // Where content sits inside a rectangle: text in its box, children in a
 // layout group.
 enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 // 0, 0.5 or 1 along x (left to right) and along y (top to bottom).
 inline float AnchorFractionX(TextAnchor a) { return static_cast<int>(a) % 3 * 0.5f; }
@@ -51,8 +59,8 @@ struct UiDrawContext {
   Renderer* Target = nullptr;
   bool bScreen = true;
   float ScreenHeight = 0.0f;
-  float Scale = 1.0f;       // renderer units per canvas unit
-  Vec2 WorldOrigin{};       // world canvases: where canvas (0, 0) lands
+  float Scale = 1.0f;  // renderer units per canvas unit
+  Vec2 WorldOrigin{};  // world canvases: where canvas (0, 0) lands
   float WorldRotation = 0.0f;
   int Layer = 0;
   int Order = 0;

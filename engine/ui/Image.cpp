@@ -82,7 +82,8 @@ void Image::DrawSimple(const UiDrawContext& ctx, const RectTransform& rt, const 
   const Vec2 scale = m.Scale();
   const float w = r.w * scale.x * ctx.Scale, h = r.h * scale.y * ctx.Scale;
   // A plain panel is a rectangle command: no mesh to build or copy each frame.
-  DrawCommand c = sprite.empty() ? Draw::Rect(centre.x, centre.y, w, h, PixelColor{}) : Draw::Sprite(sprite, centre.x, centre.y, w, h);
+  DrawCommand c = sprite.empty() ? Draw::Rect(centre.x, centre.y, w, h, PixelColor{})
+                                 : Draw::Sprite(sprite, centre.x, centre.y, w, h);
   c.Rotation = ctx.OutAngle(m.Angle());
   c.Tint = ctx.Tint(DrawColor());
   ctx.Submit(std::move(c));

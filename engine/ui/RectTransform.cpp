@@ -133,7 +133,8 @@ void RectTransform::Place(const RectF& parent, const Affine2& parentToCanvas) {
   const float ax0 = parent.x + AnchorMin_.x * parent.w, ax1 = parent.x + AnchorMax_.x * parent.w;
   const float ay0 = parent.y + AnchorMin_.y * parent.h, ay1 = parent.y + AnchorMax_.y * parent.h;
   const float w = ax1 - ax0 + SizeDelta_.x, h = ay1 - ay0 + SizeDelta_.y;
-  const Vec2 pivot{ax0 + (ax1 - ax0) * Pivot_.x + AnchoredPosition_.x, ay0 + (ay1 - ay0) * Pivot_.y + AnchoredPosition_.y};
+  const Vec2 pivot{ax0 + (ax1 - ax0) * Pivot_.x + AnchoredPosition_.x,
+                   ay0 + (ay1 - ay0) * Pivot_.y + AnchoredPosition_.y};
   Local_ = RectF{-Pivot_.x * w, -Pivot_.y * h, w, h};
   ToCanvas_ = parentToCanvas * Affine2::Trs(pivot, LocalRotation_, LocalScale_);
   FromCanvas_ = ToCanvas_.Inverse();

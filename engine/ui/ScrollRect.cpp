@@ -118,7 +118,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
   bRouting_ = (!bHorizontal && std::fabs(d.x) > std::fabs(d.y)) || (!bVertical && std::fabs(d.y) > std::fabs(d.x));
   if (bRouting_) {
     if (Transform* p = GetTransform().Parent())
-      EventSystem::ExecuteAll<IBeginDragHandler>(&p->GetGameObject(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+      EventSystem::ExecuteAll<IBeginDragHandler>(&p->GetGameObject(),
+                                                 [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
     return;
   }
   if (!IsActiveAndEnabled() || !Content) return;

@@ -52,7 +52,7 @@ constexpr std::array<std::string_view, 3> MovementNames{"Unrestricted", "Elastic
 constexpr std::array<std::string_view, 2> DirectionNames{"LeftToRight", "BottomToTop"};
 }  // namespace
 
-#define UI_ENUM_NAMES(E, NAMES)                                                                        \
+#define UI_ENUM_NAMES(E, NAMES)                                                                          \
   std::optional<E> EnumFieldNames<E>::Parse(std::string_view name) { return ParseName<E>(NAMES, name); } \
   std::string_view EnumFieldNames<E>::Name(E value) { return NameOf(NAMES, value); }
 UI_ENUM_NAMES(TextAnchor, AnchorNames)
@@ -100,10 +100,14 @@ void InstallUiHooks() {
   RegisterUiComponents();
   RemoveUiHooks();
   EventSystem::Current().Reset();
-  gUpdateHook = Loop::AddHook(Phase::PreUpdate, [] { UpdateUi(); }, UpdateOrder);
-  gRenderHook = Loop::AddHook(Phase::Render, [] {
-    if (Renderer* r = ActiveRenderer()) SubmitUi(*r);
-  }, RenderOrder);
+  gUpdateHook = Loop::AddHook(
+      Phase::PreUpdate, [] { UpdateUi(); }, UpdateOrder);
+  gRenderHook = Loop::AddHook(
+      Phase::Render,
+      [] {
+        if (Renderer* r = ActiveRenderer()) SubmitUi(*r);
+      },
+      RenderOrder);
 }
 
 void RemoveUiHooks() {

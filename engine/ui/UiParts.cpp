@@ -26,7 +26,8 @@ GameObject* PartBinder::Find(const std::string& path) const {
   if (path == ".") return &self.GetGameObject();
   if (Transform* t = self.Find(path)) return &t->GetGameObject();
   const size_t slash = path.rfind('/');
-  return FindByName(self, slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1));
+  return FindByName(self,
+                    slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1));
 }
 
 std::string PartBinder::TypeName() const {

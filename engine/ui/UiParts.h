@@ -76,7 +76,9 @@ class PartBinder {
       const std::string& path = ref.Path.empty() ? std::string(name) : ref.Path;
       if (GameObject* found = Find(path)) ref.Target = found->GetComponent<T>();
     }
-    if (!ref.Target && bRequired) Missing_.push_back({Owner_.Name(), TypeName(), std::string(name), ref.Path.empty() ? std::string(name) : ref.Path});
+    if (!ref.Target && bRequired)
+      Missing_.push_back(
+          {Owner_.Name(), TypeName(), std::string(name), ref.Path.empty() ? std::string(name) : ref.Path});
   }
   const std::vector<MissingPart>& Missing() const { return Missing_; }
 

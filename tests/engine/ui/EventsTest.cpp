@@ -1,7 +1,6 @@
 // Pointer events: hit tests, click and drag, several pointers, nested
 // scroll views, inertia and elasticity, selection and the back key.
 #include "UiTestDriver.h"
-
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
@@ -51,16 +50,16 @@ TEST_F(Events, HitTestFindsTheTopmostTargetThroughGroupsClipsAndOrder) {
     const char* Want;
   };
   const Case cases[] = {
-      {{115, 115}, "Canvas/Panel/Item"},   {{140, 140}, "Canvas/Panel/Over"},  // the later sibling is on top
-      {{300, 300}, "Canvas/Panel"},        {{650, 150}, "Canvas/Back"},        // a group that lets pointers through
-      {{870, 170}, "Canvas/Clip/Spill"},   {{950, 170}, "Canvas/Back"},        // outside the mask
-      {{820, 120}, "Canvas/Clip"},         {{1050, 450}, "Canvas/Back"},       // an inactive object
-      {{1050, 150}, "Canvas/Back"},        {{150, 550}, "Top/Popup"},          // the higher canvas wins
+      {{115, 115}, "Canvas/Panel/Item"}, {{140, 140}, "Canvas/Panel/Over"},  // the later sibling is on top
+      {{300, 300}, "Canvas/Panel"},      {{650, 150}, "Canvas/Back"},        // a group that lets pointers through
+      {{870, 170}, "Canvas/Clip/Spill"}, {{950, 170}, "Canvas/Back"},        // outside the mask
+      {{820, 120}, "Canvas/Clip"},       {{1050, 450}, "Canvas/Back"},       // an inactive object
+      {{1050, 150}, "Canvas/Back"},      {{150, 550}, "Top/Popup"},          // the higher canvas wins
   };
   for (const Case& c : cases) {
     GameObject* hit = EventSystem::Current().Raycast(c.Point);
-    EXPECT_EQ(hit, &Find(c.Want)->GetGameObject()) << c.Want << " at " << c.Point.x << "," << c.Point.y << " hit "
-                                                   << (hit ? hit->Name() : "nothing");
+    EXPECT_EQ(hit, &Find(c.Want)->GetGameObject())
+        << c.Want << " at " << c.Point.x << "," << c.Point.y << " hit " << (hit ? hit->Name() : "nothing");
   }
 }
 
@@ -200,7 +199,8 @@ TEST_F(Events, FlungContentCoastsAndOverDraggedContentSpringsBack) {
 TEST_F(Events, HoverSelectionAndTheBackKey) {
   RectTransform* root = MakeCanvas("Canvas");
   for (const char* n : {"A", "B"}) {
-    Recorder* r = Box(n, root, {n[0] == 'A' ? 100.0f : 300.0f, 100}, {100, 100})->GetGameObject().AddComponent<Recorder>();
+    Recorder* r =
+        Box(n, root, {n[0] == 'A' ? 100.0f : 300.0f, 100}, {100, 100})->GetGameObject().AddComponent<Recorder>();
     r->Log = &Log;
   }
   Button* ok = Box("Ok", root, {600, 100}, {100, 100})->GetGameObject().AddComponent<Button>();

@@ -1,6 +1,5 @@
 // Rect transforms, canvas scaling, draw order and canvas groups.
 #include "UiTestDriver.h"
-
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine::uitest {
@@ -65,8 +64,12 @@ TEST_F(Geometry, CanvasScalesFromTheReferenceResolution) {
     float WantScale;
   };
   const Case cases[] = {
-      {1280, 720, 0.5f, 1.0f},   {2560, 1440, 0.5f, 2.0f},        {1920, 1080, 0.5f, 1.5f},
-      {640, 360, 0.0f, 0.5f},    {1024, 768, 0.0f, 0.8f},         {1024, 768, 1.0f, 768.0f / 720.0f},
+      {1280, 720, 0.5f, 1.0f},
+      {2560, 1440, 0.5f, 2.0f},
+      {1920, 1080, 0.5f, 1.5f},
+      {640, 360, 0.0f, 0.5f},
+      {1024, 768, 0.0f, 0.8f},
+      {1024, 768, 1.0f, 768.0f / 720.0f},
       {1280, 1024, 0.5f, std::sqrt(1024.0f / 720.0f)},
   };
   RectTransform* root = MakeCanvas("Canvas");
@@ -112,7 +115,9 @@ TEST_F(Geometry, WorldCanvasSitsInTheWorldSeenThroughTheCamera) {
 
 TEST_F(Geometry, DrawOrderIsCanvasBandThenSortOrderThenSiblings) {
   // The red channel names each box.
-  auto box = [](RectTransform* parent, int id) { Box("B" + std::to_string(id), parent, {0, 0}, {10, 10}, Color{id / 255.0f, 0, 0, 1}); };
+  auto box = [](RectTransform* parent, int id) {
+    Box("B" + std::to_string(id), parent, {0, 0}, {10, 10}, Color{id / 255.0f, 0, 0, 1});
+  };
   RectTransform* top = MakeCanvas("Top", Canvas::ERenderMode::ScreenSpaceOverlay, 5);
   RectTransform* low = MakeCanvas("Low", Canvas::ERenderMode::ScreenSpaceOverlay, -1);
   RectTransform* cam = MakeCanvas("Cam", Canvas::ERenderMode::ScreenSpaceCamera, 50);

@@ -1,6 +1,5 @@
 // Layout groups, layout elements, fitters and freezing.
 #include "UiTestDriver.h"
-
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 

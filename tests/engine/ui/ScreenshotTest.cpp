@@ -2,10 +2,9 @@
 // (ui-screenshots/ next to the test program, or $UI_SCREENSHOT_DIR),
 // with pixel checks of what a person would look for: clipping, fills,
 // scaling and text in several scripts.
-#include "UiTestDriver.h"
-
 #include <fstream>
 
+#include "UiTestDriver.h"
 #include "engine/render/FontSet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -40,8 +39,8 @@ class Gallery : public UiTest {
     UiTest::TearDown();
     std::filesystem::remove_all(Dir);
   }
-  Text* Label(const std::string& name, RectTransform* parent, Vec2 pos, Vec2 size, const std::string& text, float fontSize,
-              TextAnchor align = TextAnchor::UpperLeft) {
+  Text* Label(const std::string& name, RectTransform* parent, Vec2 pos, Vec2 size, const std::string& text,
+              float fontSize, TextAnchor align = TextAnchor::UpperLeft) {
     Text* t = Node(name, parent, pos, size)->GetGameObject().AddComponent<Text>();
     t->SetText(text);
     t->SetFontSize(fontSize);
@@ -90,7 +89,8 @@ TEST_F(Gallery, EveryWidgetOnOneScreen) {
   sr->Content = content;
   sr->bHorizontal = false;
   for (int i = 0; i < 8; ++i) {
-    Image* item = Box("Item" + std::to_string(i), content, {}, {10, 10}, i % 2 ? Color{0.3f, 0.5f, 0.8f, 1} : Color{0.4f, 0.7f, 0.4f, 1});
+    Image* item = Box("Item" + std::to_string(i), content, {}, {10, 10},
+                      i % 2 ? Color{0.3f, 0.5f, 0.8f, 1} : Color{0.4f, 0.7f, 0.4f, 1});
     item->GetGameObject().AddComponent<LayoutElement>()->PreferredHeight = 60;
     Label("Label", item->Rt(), {10, 0}, {260, 60}, "Item " + std::to_string(i), 24, TextAnchor::MiddleLeft);
   }
@@ -123,7 +123,8 @@ TEST_F(Gallery, EveryWidgetOnOneScreen) {
 
   // Two toggles, on and off.
   for (int i = 0; i < 2; ++i) {
-    Image* box = Box("Toggle" + std::to_string(i), root, {40.0f + i * 260, 60}, {50, 50}, Color{0.95f, 0.95f, 0.95f, 1});
+    Image* box =
+        Box("Toggle" + std::to_string(i), root, {40.0f + i * 260, 60}, {50, 50}, Color{0.95f, 0.95f, 0.95f, 1});
     Box("Checkmark", box->Rt(), {10, 10}, {30, 30}, Color{0.2f, 0.7f, 0.3f, 1});
     box->GetGameObject().AddComponent<Toggle>()->SetIsOn(i == 0);
     Label("Label", box->Rt(), {64, 0}, {180, 50}, i == 0 ? "Sound on" : "Music off", 26, TextAnchor::MiddleLeft);

@@ -1,9 +1,8 @@
 // Widgets: text lines and fonts, image meshes, buttons, input fields,
 // sliders and templates with named parts.
-#include "UiTestDriver.h"
-
 #include <nlohmann/json.hpp>
 
+#include "UiTestDriver.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/render/FontSet.h"
@@ -85,7 +84,13 @@ TEST_F(Widgets, ImageMeshesCoverTheFilledPart) {
       {"left quarter", Image::EType::Filled, Image::EFillMethod::Horizontal, 0.25f, 0, 4, {0, 620, 50, 100}},
       {"right quarter", Image::EType::Filled, Image::EFillMethod::Horizontal, 0.25f, 1, 4, {150, 620, 50, 100}},
       {"bottom half", Image::EType::Filled, Image::EFillMethod::Vertical, 0.5f, 0, 4, {0, 670, 200, 50}},
-      {"pie quarter from the top", Image::EType::Filled, Image::EFillMethod::Radial360, 0.25f, 2, 4, {100, 620, 100, 50}},
+      {"pie quarter from the top",
+       Image::EType::Filled,
+       Image::EFillMethod::Radial360,
+       0.25f,
+       2,
+       4,
+       {100, 620, 100, 50}},
       {"pie half from the bottom", Image::EType::Filled, Image::EFillMethod::Radial360, 0.5f, 0, 5, {0, 620, 100, 100}},
       {"full pie", Image::EType::Filled, Image::EFillMethod::Radial360, 1.0f, 0, 7, {0, 620, 200, 100}},
       {"sliced", Image::EType::Sliced, Image::EFillMethod::Horizontal, 1.0f, 0, 16, {0, 620, 200, 100}},
@@ -106,7 +111,8 @@ TEST_F(Widgets, ImageMeshesCoverTheFilledPart) {
     EXPECT_EQ(d.Vertices.size(), c.Vertices) << c.Name;
     EXPECT_EQ(d.Indices.size() % 3, 0u) << c.Name;
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const DrawVertex& v : d.Vertices) x0 = std::min(x0, v.X), x1 = std::max(x1, v.X), y0 = std::min(y0, v.Y), y1 = std::max(y1, v.Y);
+    for (const DrawVertex& v : d.Vertices)
+      x0 = std::min(x0, v.X), x1 = std::max(x1, v.X), y0 = std::min(y0, v.Y), y1 = std::max(y1, v.Y);
     EXPECT_NEAR(x0, c.Bounds.x, 1e-3f) << c.Name;
     EXPECT_NEAR(y0, c.Bounds.y, 1e-3f) << c.Name;
     EXPECT_NEAR(x1 - x0, c.Bounds.w, 1e-3f) << c.Name;
@@ -291,8 +297,9 @@ TEST_F(Widgets, TemplatesBindPartsByNameAndRefuseMissingOnes) {
 
   LogCapture log;
   EXPECT_EQ(InstantiateUi("test/BrokenPopup", root), nullptr);
-  EXPECT_TRUE(log.Has(LogLevel::Error,
-                      "UI template 'test/BrokenPopup': Slider on 'Volume' lacks its required part 'Fill' (path 'Fill')"));
+  EXPECT_TRUE(
+      log.Has(LogLevel::Error,
+              "UI template 'test/BrokenPopup': Slider on 'Volume' lacks its required part 'Fill' (path 'Fill')"));
   EXPECT_EQ(Find("Canvas")->GetTransform().ChildCount(), 1) << "the refused copy is gone";
   TemplateLibrary().ClearMemory();
 }
