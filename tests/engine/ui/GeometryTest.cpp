@@ -1,6 +1,7 @@
 // Rect transforms, canvas scaling, draw order and canvas groups.
 #include "UiTestDriver.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
 
 namespace engine::uitest {
 namespace {
@@ -140,6 +141,31 @@ TEST_F(Geometry, DrawOrderIsCanvasBandThenSortOrderThenSiblings) {
   EXPECT_EQ(order(), (std::vector<int>{6, 5, 4, 2, 1, 3}));
   // Hit tests walk the same order backwards.
   EXPECT_EQ(EventSystem::Current().Raycast({5, 5}), &Find("Top/B1/B3")->GetGameObject());
+}
+
+TEST_F(Geometry, NestedMasksClipToTheirOverlap) {
+  RectTransform* root = MakeCanvas("Canvas");
+  Image* outer = Box("Outer", root, {100, 100}, {200, 200}, Color{1, 0, 0, 1});
+  outer->GetGameObject().AddComponent<Mask>()->bShowMaskGraphic = false;
+  Image* inner = Box("Inner", outer->Rt(), {150, 50}, {200, 200}, Color{0, 1, 0, 1});
+  inner->GetGameObject().AddComponent<Mask>();
+  Box("Leaf", inner->Rt(), {0, 0}, {400, 400}, Color{0, 0, 1, 1});
+  Frame();
+  // The outer mask's own graphic is hidden; the inner one draws clipped by the outer.
+  ASSERT_EQ(Null.Drawn().size(), 2u);
+  const DrawCommand& innerDraw = Null.Drawn()[0];
+  EXPECT_EQ(innerDraw.Tint.G, 255);
+  EXPECT_TRUE(innerDraw.bClip);
+  EXPECT_EQ((std::vector<float>{innerDraw.ClipX, innerDraw.ClipY, innerDraw.ClipW, innerDraw.ClipH}),
+            (std::vector<float>{100, 420, 200, 200}));
+  // The leaf sees both: x 250..300 of the screen, canvas y 150..300 (420..570 from the top).
+  const DrawCommand& leaf = Null.Drawn()[1];
+  EXPECT_EQ((std::vector<float>{leaf.ClipX, leaf.ClipY, leaf.ClipW, leaf.ClipH}),
+            (std::vector<float>{250, 420, 50, 150}));
+  EXPECT_EQ(EventSystem::Current().Raycast({270, 200}), &Find("Canvas/Outer/Inner/Leaf")->GetGameObject());
+  EXPECT_EQ(EventSystem::Current().Raycast({320, 200}), nullptr) << "inside the inner mask, outside the outer";
+  EXPECT_EQ(EventSystem::Current().Raycast({150, 200}), &outer->GetGameObject())
+      << "a hidden mask graphic still takes pointers";
 }
 
 TEST_F(Geometry, GroupAlphaMultipliesDownTheTree) {
