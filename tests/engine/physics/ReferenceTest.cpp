@@ -3,7 +3,9 @@
 // table, bodies, statics and ignored pairs, moved, resized, turned, disabled
 // and deactivated over many steps. After every step the contacts each
 // listener has heard (enters minus exits) must equal the pairs that overlap
-// now, by a test written apart from the engine's.
+// now, by a test written apart from the engine's. Pairs within float
+// rounding of touching may go either way: the reference computes its turns
+// in double, the engine in float.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,23 +64,40 @@ RefBox MakeBox(Vec2 c, Vec2 size, float deg) {
   return {c, ax, {-ax.y, ax.x}, std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
 }
 
-bool RefCircleBox(Vec2 c, float r, const RefBox& b) {
+// Overlap tests as a signed depth: above 0 the shapes overlap, below they
+// are apart, and near 0 (kTie) float rounding decides.
+enum class Verdict { Apart, Tie, Overlap };
+constexpr float kTie = 1e-5f;
+
+Verdict Judge(float depth, float scale) {
+  if (std::fabs(depth) <= kTie * std::max(1.0f, scale)) return Verdict::Tie;
+  return depth > 0.0f ? Verdict::Overlap : Verdict::Apart;
+}
+
+Verdict RefCircleCircle(Vec2 a, float ra, Vec2 b, float rb) {
+  const float r = ra + rb;
+  return Judge(r * r - (a - b).SqrLength(), r * r);
+}
+
+Verdict RefCircleBox(Vec2 c, float r, const RefBox& b) {
   const Vec2 d = c - b.C;
   const float lx = Dot(d, b.Ax), ly = Dot(d, b.Ay);
   const float qx = std::clamp(lx, -b.Hx, b.Hx), qy = std::clamp(ly, -b.Hy, b.Hy);
-  return (lx - qx) * (lx - qx) + (ly - qy) * (ly - qy) < r * r;
+  return Judge(r * r - ((lx - qx) * (lx - qx) + (ly - qy) * (ly - qy)), r * r + d.SqrLength());
 }
 
-bool RefBoxBox(const RefBox& a, const RefBox& b) {
-  // Separating axes: the two boxes' four face normals.
+Verdict RefBoxBox(const RefBox& a, const RefBox& b) {
+  // Separating axes: the two boxes' four face normals; the depth is the
+  // least overlap of the projections.
   const Vec2 axes[4] = {a.Ax, a.Ay, b.Ax, b.Ay};
   const Vec2 d = b.C - a.C;
+  float depth = 1e30f;
   for (Vec2 n : axes) {
     const float ra = a.Hx * std::fabs(Dot(a.Ax, n)) + a.Hy * std::fabs(Dot(a.Ay, n));
     const float rb = b.Hx * std::fabs(Dot(b.Ax, n)) + b.Hy * std::fabs(Dot(b.Ay, n));
-    if (std::fabs(Dot(d, n)) >= ra + rb) return false;
+    depth = std::min(depth, ra + rb - std::fabs(Dot(d, n)));
   }
-  return true;
+  return Judge(depth, d.Length() + a.Hx + a.Hy + b.Hx + b.Hy);
 }
 
 class Reference : public PhysicsTest {};
@@ -146,10 +165,7 @@ TEST_F(Reference, ContactsHeardMatchBruteForceOverRandomScenes) {
       auto box = [&](const Thing& t) {
         return t.bStatic ? MakeBox(t.PlacedPos, t.PlacedSize, t.PlacedDeg) : MakeBox(t.Pos, t.Size, t.Deg);
       };
-      if (!a.bBox && !b.bBox) {
-        const float r = a.Radius + b.Radius;
-        return (center(a) - center(b)).SqrLength() < r * r;
-      }
+      if (!a.bBox && !b.bBox) return RefCircleCircle(center(a), a.Radius, center(b), b.Radius);
       if (!a.bBox) return RefCircleBox(center(a), a.Radius, box(b));
       if (!b.bBox) return RefCircleBox(center(b), b.Radius, box(a));
       return RefBoxBox(box(a), box(b));
@@ -183,7 +199,7 @@ TEST_F(Reference, ContactsHeardMatchBruteForceOverRandomScenes) {
         }
       }
       Frame();
-      std::set<std::pair<uint64_t, uint64_t>> expected;
+      std::set<std::pair<uint64_t, uint64_t>> expected, ties;
       for (size_t i = 0; i < things.size(); ++i)
         for (size_t j = i + 1; j < things.size(); ++j) {
           const Thing& a = things[i];
@@ -193,13 +209,18 @@ TEST_F(Reference, ContactsHeardMatchBruteForceOverRandomScenes) {
           if (a.Body >= 0 && a.Body == b.Body) continue;
           if (!Physics2D::GetLayerCollision(a.Layer, b.Layer)) continue;
           if (Physics2D::GetIgnoreCollision(*a.C, *b.C)) continue;
-          if (!overlap(a, b)) continue;
-          expected.insert({a.C->InstanceId(), b.C->InstanceId()});
-          expected.insert({b.C->InstanceId(), a.C->InstanceId()});
+          const Verdict v = overlap(a, b);
+          if (v == Verdict::Apart) continue;
+          auto& into = v == Verdict::Overlap ? expected : ties;
+          into.insert({a.C->InstanceId(), b.C->InstanceId()});
+          into.insert({b.C->InstanceId(), a.C->InstanceId()});
         }
-      ASSERT_EQ(gHeard, expected);
+      auto heard = gHeard;
+      std::erase_if(heard, [&](const auto& p) { return ties.count(p) != 0; });
+      ASSERT_EQ(heard, expected);
       ASSERT_EQ(gFaults, std::vector<std::string>{});
-      ASSERT_EQ(Physics2D::PairCount() * 2, static_cast<int>(expected.size()));
+      ASSERT_GE(Physics2D::PairCount() * 2, static_cast<int>(expected.size()));
+      ASSERT_LE(Physics2D::PairCount() * 2, static_cast<int>(expected.size() + ties.size()));
     }
   }
 }
