@@ -31,10 +31,13 @@ PhysicsWorld2D& PhysicsWorld2D::Get() {
 PhysicsWorld2D::PhysicsWorld2D() { Matrix_.fill(Physics2D::kAllLayers); }
 
 b2AABB PhysicsWorld2D::ToAABB(const Shape2D& s) {
-  const RectF r = BoundsOf(s);
+  Vec2 e{s.Radius, s.Radius};
+  if (s.Type == Shape2D::Kind::Box)
+    e = {std::fabs(s.Cos) * s.Half.x + std::fabs(s.Sin) * s.Half.y,
+         std::fabs(s.Sin) * s.Half.x + std::fabs(s.Cos) * s.Half.y};
   b2AABB box;
-  box.lowerBound.Set(r.x, r.y);
-  box.upperBound.Set(r.x + r.w, r.y + r.h);
+  box.lowerBound.Set(s.Center.x - e.x, s.Center.y - e.y);
+  box.upperBound.Set(s.Center.x + e.x, s.Center.y + e.y);
   return box;
 }
 
@@ -182,13 +185,11 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   }
   Proxy& p = Proxies_[index];
   p.C = &c;
+  p.Go = &c.GetGameObject();
   p.Id = c.InstanceId();
   ResolveBody(p, p.Body, p.bStatic);
-  const Transform& t = c.GetTransform();
-  p.Layer = c.GetGameObject().Layer();
-  p.Pos = t.Position().XY();
-  p.Rot = t.Rotation();
-  p.Scale = t.LossyScale();
+  p.Layer = p.Go->Layer();
+  WorldPose(p.Go->GetTransform(), p.ParentTurn, p.Pos, p.Rot, p.Scale);
   p.Shape = c.ShapeAt(p.Pos, p.Rot, p.Scale);
   Insert(index, ToAABB(p.Shape));
   if (!p.bStatic) {
@@ -326,14 +327,47 @@ void PhysicsWorld2D::RefreshBodies() {
   }
 }
 
+void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, Vec2& pos, float& rot, Vec2& scale) {
+  // The same operations in the same order as Transform's Position, Rotation
+  // and LossyScale give the same bits, without their calls and, while the
+  // parent keeps its angle, without its cosine and sine. A root and a child
+  // of a root (a hero's sensors) take this path; deeper objects ask Transform.
+  const Transform* parent = t.Parent();
+  if (!parent) {
+    const Vec3 lp = t.LocalPosition();
+    pos = {lp.x, lp.y};
+    rot = t.LocalRotation() + 0.0f;
+    scale = t.LocalScale();
+    return;
+  }
+  if (parent->Parent()) {
+    pos = t.Position().XY();
+    rot = t.Rotation();
+    scale = t.LossyScale();
+    return;
+  }
+  const float turn = parent->LocalRotation();
+  const auto bits = std::bit_cast<uint32_t>(turn);
+  if (bits != memo.Bits) {
+    const float r = turn * Deg2Rad;
+    memo = {bits, std::cos(r), std::sin(r)};
+  }
+  const Vec3 lp = t.LocalPosition();
+  const Vec3 pp = parent->LocalPosition();
+  const Vec2 ps = parent->LocalScale();
+  const Vec2 v{lp.x * ps.x, lp.y * ps.y};
+  pos = {pp.x + (v.x * memo.Cos - v.y * memo.Sin), pp.y + (v.x * memo.Sin + v.y * memo.Cos)};
+  rot = t.LocalRotation() + (turn + 0.0f);
+  const Vec2 ls = t.LocalScale();
+  scale = {ps.x * ls.x, ps.y * ls.y};
+}
+
 void PhysicsWorld2D::Follow(uint32_t index, bool bForce) {
   Proxy& p = Proxies_[index];
-  const Collider2D& c = *p.C;
-  const Transform& t = c.GetTransform();
-  const int layer = c.GetGameObject().Layer();
-  const Vec2 pos = t.Position().XY();
-  const float rot = t.Rotation();
-  const Vec2 scale = t.LossyScale();
+  const int layer = p.Go->Layer();
+  Vec2 pos, scale;
+  float rot;
+  WorldPose(p.Go->GetTransform(), p.ParentTurn, pos, rot, scale);
   if (!bForce && layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) return;
   Place(index, layer, pos, rot, scale);
 }
@@ -481,44 +515,55 @@ PhysicsWorld2D::Event PhysicsWorld2D::MakeEvent(const Pair& pr, uint32_t pi, boo
   return e;
 }
 
+bool PhysicsWorld2D::TestPair(uint32_t pi) {
+  Pair& pr = Pairs_[pi];
+  const Proxy& a = Proxies_[pr.A];
+  const Proxy& b = Proxies_[pr.B];
+  // Qualification changes only with the settings (table, ignores, bodies).
+  if ((pr.Settings != Settings_ && !Qualifies(a, b)) || !b2TestOverlap(a.Fat, b.Fat)) {
+    RemovePair(pi, &Exits_);
+    return false;
+  }
+  pr.Settings = Settings_;
+  const bool bTouch = Overlaps(a.Shape, b.Shape);
+  if (bTouch == pr.bTouching) return true;
+  pr.bTouching = bTouch;
+  if (bTouch) {
+    ++Touching_;
+    pr.Announced = 0;
+    Enters_.push_back(MakeEvent(pr, pi, true));
+  } else {
+    --Touching_;
+    if (pr.Announced != 0) {
+      Event e = MakeEvent(pr, pi, false);
+      e.Sides = pr.Announced;
+      Exits_.push_back(std::move(e));
+    }
+    pr.Announced = 0;
+  }
+  return true;
+}
+
 void PhysicsWorld2D::TestPairs() {
+  // Pairs found this step carry this step's stamp and wait in Tests_; every
+  // other pair of a moved proxy is tested once, from whichever side comes
+  // first. A removed pair leaves the list it is in, so the index stays.
   for (uint32_t index : Marked_) {
     Proxy& p = Proxies_[index];
     if (!p.C || !p.bMoved) continue;
-    for (uint32_t pi : p.Pairs)
-      if (Pairs_[pi].Stamp != StepNo_) {
-        Pairs_[pi].Stamp = StepNo_;
-        Tests_.push_back(pi);
+    for (size_t k = 0; k < p.Pairs.size();) {
+      const uint32_t pi = p.Pairs[k];
+      Pair& pr = Pairs_[pi];
+      if (pr.Stamp == StepNo_) {
+        ++k;
+        continue;
       }
-  }
-  for (uint32_t pi : Tests_) {
-    Pair& pr = Pairs_[pi];
-    if (pr.A == kNone) continue;  // removed earlier in this loop
-    const Proxy& a = Proxies_[pr.A];
-    const Proxy& b = Proxies_[pr.B];
-    // Qualification changes only with the settings (table, ignores, bodies).
-    if ((pr.Settings != Settings_ && !Qualifies(a, b)) || !b2TestOverlap(a.Fat, b.Fat)) {
-      RemovePair(pi, &Exits_);
-      continue;
-    }
-    pr.Settings = Settings_;
-    const bool bTouch = Overlaps(a.Shape, b.Shape);
-    if (bTouch == pr.bTouching) continue;
-    pr.bTouching = bTouch;
-    if (bTouch) {
-      ++Touching_;
-      pr.Announced = 0;
-      Enters_.push_back(MakeEvent(pr, pi, true));
-    } else {
-      --Touching_;
-      if (pr.Announced != 0) {
-        Event e = MakeEvent(pr, pi, false);
-        e.Sides = pr.Announced;
-        Exits_.push_back(std::move(e));
-      }
-      pr.Announced = 0;
+      pr.Stamp = StepNo_;
+      if (TestPair(pi)) ++k;
     }
   }
+  for (uint32_t pi : Tests_)
+    if (Pairs_[pi].A != kNone) TestPair(pi);
   Tests_.clear();
 }
 

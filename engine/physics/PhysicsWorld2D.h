@@ -75,8 +75,14 @@ class PhysicsWorld2D {
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
 
+  // The cosine and sine of one angle (by its bits), kept between steps.
+  struct RotationMemo {
+    uint32_t Bits = 0;  // +0 degrees
+    float Cos = 1.0f, Sin = 0.0f;
+  };
   struct Proxy {
     Collider2D* C = nullptr;  // null: a free slot
+    GameObject* Go = nullptr;  // the collider's object
     uint64_t Id = 0;          // the collider's instance id: its creation order
     uint64_t Body = 0;        // instance id of its Rigidbody2D, else its own
     int Layer = 0;
@@ -90,6 +96,7 @@ class PhysicsWorld2D {
     Vec2 Pos;
     float Rot = 0.0f;
     Vec2 Scale;
+    RotationMemo ParentTurn;  // of its parent's local rotation
     uint32_t MovingSlot = kNone;
     bool bMoved = false;    // test its pairs at the next step
     bool bRequery = false;  // look for new pairs at the next step
@@ -147,6 +154,8 @@ class PhysicsWorld2D {
   // Reads the transform and layer; places the proxy when anything changed.
   void Follow(uint32_t index, bool bForce);
   void Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale);
+  // The world pose of a transform, as Transform computes it.
+  static void WorldPose(const Transform& t, RotationMemo& memo, Vec2& pos, float& rot, Vec2& scale);
   void SetStatic(uint32_t index, bool bStatic);
   bool Qualifies(const Proxy& a, const Proxy& b) const;
   void FindPairs(uint32_t index);
@@ -157,6 +166,8 @@ class PhysicsWorld2D {
   }
   void RebuildGrids();
   void TestPairs();
+  // Tests a pair again; false when it was removed.
+  bool TestPair(uint32_t pairIndex);
   void RemovePair(uint32_t pairIndex, std::vector<Event>* exits);
   Event MakeEvent(const Pair& pr, uint32_t pairIndex, bool bEnter) const;
   void Deliver();

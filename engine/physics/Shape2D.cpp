@@ -52,12 +52,6 @@ float BoundingRadius(const Shape2D& s) {
   return s.Type == Shape2D::Kind::Circle ? s.Radius : s.Half.Length();
 }
 
-bool CircleBox(const Shape2D& c, const Shape2D& box) {
-  Vec2 l = ToLocal(box, c.Center);
-  Vec2 q{Clamp(l.x, -box.Half.x, box.Half.x), Clamp(l.y, -box.Half.y, box.Half.y)};
-  return (l - q).SqrLength() < c.Radius * c.Radius;
-}
-
 }  // namespace
 
 Shape2D Shape2D::Box(Vec2 center, Vec2 half, float degrees) {
@@ -81,16 +75,8 @@ RectF BoundsOf(const Shape2D& s) {
   return {s.Center.x - ex, s.Center.y - ey, 2.0f * ex, 2.0f * ey};
 }
 
-bool Overlaps(const Shape2D& a, const Shape2D& b) {
+bool detail::BoxesOverlap(const Shape2D& a, const Shape2D& b) {
   if (!HasInterior(a) || !HasInterior(b)) return false;
-  const bool aCircle = a.Type == Shape2D::Kind::Circle;
-  const bool bCircle = b.Type == Shape2D::Kind::Circle;
-  if (aCircle && bCircle) {
-    const float r = a.Radius + b.Radius;
-    return (a.Center - b.Center).SqrLength() < r * r;
-  }
-  if (aCircle) return CircleBox(a, b);
-  if (bCircle) return CircleBox(b, a);
   const b2PolygonShape pa = PolygonOf(a), pb = PolygonOf(b);
   return b2TestOverlap(&pa, 0, &pb, 0, TransformOf(a), TransformOf(b));
 }

@@ -39,7 +39,9 @@ struct Shape2D {
 
 // Axis-aligned bounds.
 RectF BoundsOf(const Shape2D& s);
-bool Overlaps(const Shape2D& a, const Shape2D& b);
+// Strict overlap. Circles against circles and boxes are inline: the pair
+// tests of every step run through here.
+inline bool Overlaps(const Shape2D& a, const Shape2D& b);
 // The point of `s` nearest to `p`; `p` itself when it lies inside.
 Vec2 ClosestPointOn(const Shape2D& s, Vec2 p);
 
@@ -57,5 +59,30 @@ std::optional<ShapeHit2D> RayCastShape(const Shape2D& s, Vec2 origin, Vec2 dir, 
 // and the start centre's closest point as the point.
 std::optional<ShapeHit2D> CircleCastShape(const Shape2D& s, Vec2 origin, float radius, Vec2 dir,
                                           float maxDistance);
+
+namespace detail {
+bool BoxesOverlap(const Shape2D& a, const Shape2D& b);
+
+inline bool CircleBoxOverlap(const Shape2D& c, const Shape2D& box) {
+  if (!(c.Radius > 0.0f) || !(box.Half.x > 0.0f && box.Half.y > 0.0f)) return false;
+  const Vec2 d = c.Center - box.Center;
+  const Vec2 l{box.Cos * d.x + box.Sin * d.y, -box.Sin * d.x + box.Cos * d.y};
+  const Vec2 q{Clamp(l.x, -box.Half.x, box.Half.x), Clamp(l.y, -box.Half.y, box.Half.y)};
+  return (l - q).SqrLength() < c.Radius * c.Radius;
+}
+}  // namespace detail
+
+inline bool Overlaps(const Shape2D& a, const Shape2D& b) {
+  const bool aCircle = a.Type == Shape2D::Kind::Circle;
+  const bool bCircle = b.Type == Shape2D::Kind::Circle;
+  if (aCircle && bCircle) {
+    if (!(a.Radius > 0.0f) || !(b.Radius > 0.0f)) return false;
+    const float r = a.Radius + b.Radius;
+    return (a.Center - b.Center).SqrLength() < r * r;
+  }
+  if (aCircle) return detail::CircleBoxOverlap(a, b);
+  if (bCircle) return detail::CircleBoxOverlap(b, a);
+  return detail::BoxesOverlap(a, b);
+}
 
 }  // namespace engine

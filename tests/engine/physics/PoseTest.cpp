@@ -1,0 +1,72 @@
+// The step reads moving colliders' world poses with its own arithmetic and
+// keeps a parent's cosine and sine between steps; what it places must be
+// the shape the collider's transform gives, to the bit, as parents turn,
+// scale and move and as objects change depth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/Shape2D.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace engine {
+namespace {
+
+using namespace physicstest;
+
+class Poses : public PhysicsTest {};
+
+// Where the physics has the collider: a ray from far left along +x hits the
+// placed shape; the same ray against the transform's shape must agree exactly.
+void ExpectPlacedAsTransformSays(const Collider2D& c) {
+  const Shape2D shape = c.WorldShape();
+  const Vec2 origin{shape.Center.x - 100.0f, shape.Center.y};
+  const auto expected = RayCastShape(shape, origin, {1, 0}, 200.0f);
+  ASSERT_TRUE(expected.has_value());
+  const RaycastHit2D hit = Physics2D::Raycast(origin, {1, 0}, 200.0f, 1u << c.Layer());
+  ASSERT_EQ(hit.Collider, &c);
+  EXPECT_EQ(hit.Distance, expected->Distance);
+  EXPECT_EQ(hit.Point.x, expected->Point.x);
+  EXPECT_EQ(hit.Point.y, expected->Point.y);
+}
+
+TEST_F(Poses, PlacedShapesEqualTheTransformsThroughTurnsScalesAndDepths) {
+  GameObject* grand = Object("Grand", {0, 0}, 0);
+  GameObject* parent = Object("Parent", {3, -2}, 0);
+  CircleCollider2D* circle = Circle("Circle", {1.3f, 0.7f}, 0.4f, kBody, parent, false);
+  circle->SetOffset({0.25f, -0.5f});
+  BoxCollider2D* box = Object("Box", {-0.9f, 1.1f}, kWall, parent)->AddComponent<BoxCollider2D>();
+  box->GetTransform().SetLocalRotation(20.0f);
+  struct Case {
+    const char* What;
+    float Turn;  // the parent's local rotation
+    Vec2 Scale;
+    Vec2 At;
+    bool bUnderGrand;
+  };
+  const Case cases[] = {
+      {"unturned", 0.0f, {1, 1}, {3, -2}, false},
+      {"turned", 33.0f, {1, 1}, {3, -2}, false},
+      {"moved, same turn: the kept cosine and sine", 33.0f, {1, 1}, {-7.5f, 4.25f}, false},
+      {"turned again", 123.4f, {2, 0.5f}, {-7.5f, 4.25f}, false},
+      {"negative zero turn", -0.0f, {1, 1}, {0.1f, 0.2f}, false},
+      {"mirrored scale", -47.0f, {-1.5f, 2}, {5, 5}, false},
+      {"two levels deep", 71.0f, {1, 1}, {2, 3}, true},
+      {"back at one level, the old turn", 123.4f, {2, 0.5f}, {-7.5f, 4.25f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Transform& t = parent->GetTransform();
+    t.SetParent(c.bUnderGrand ? &grand->GetTransform() : nullptr, false);
+    grand->GetTransform().SetLocalRotation(c.bUnderGrand ? 15.0f : 0.0f);
+    t.SetLocalRotation(c.Turn);
+    t.SetLocalScale(c.Scale);
+    t.SetLocalPosition({c.At.x, c.At.y, 0});
+    Frame();
+    ExpectPlacedAsTransformSays(*circle);
+    ExpectPlacedAsTransformSays(*box);
+  }
+}
+
+}  // namespace
+}  // namespace engine
