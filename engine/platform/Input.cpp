@@ -101,8 +101,11 @@ void Input::Install(InputState* state) { gInstalled = state; }
 
 namespace {
 bool gTextWanted = false;
-}
+Input::TextInputArea gTextArea;
+}  // namespace
 void Input::SetTextInputWanted(bool bWanted) { gTextWanted = bWanted; }
 bool Input::TextInputWanted() { return gTextWanted; }
+void Input::SetTextInputArea(TextInputArea area) { gTextArea = area; }
+Input::TextInputArea Input::GetTextInputArea() { return gTextArea; }
 
 }  // namespace engine

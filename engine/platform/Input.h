@@ -121,6 +121,14 @@ void Install(InputState* state);
 // method while this is on).
 void SetTextInputWanted(bool bWanted);
 bool TextInputWanted();
+// Where the focused field is (drawable pixels, origin top left), so the
+// input method shows its candidates next to it.
+struct TextInputArea {
+  int X = 0, Y = 0, W = 0, H = 0;
+  friend bool operator==(const TextInputArea&, const TextInputArea&) = default;
+};
+void SetTextInputArea(TextInputArea area);
+TextInputArea GetTextInputArea();
 }  // namespace Input
 
 // Drains SDL's event queue into `state` (after `state.BeginFrame()`).

@@ -58,7 +58,15 @@ void PumpSdlEvents(InputState& state, const Window* window) {
     window->PixelSize(pw, ph);
     density = window->PixelDensity();
   }
-  // Text input (and the input method's window) only while a field has focus.
+  // Text input (and the input method's window) only while a field has focus,
+  // its candidates next to the field (SDL places them in window points).
+  static Input::TextInputArea shownArea;
+  if (Input::TextInputWanted() && !(Input::GetTextInputArea() == shownArea)) {
+    shownArea = Input::GetTextInputArea();
+    SDL_Rect r{static_cast<int>(shownArea.X / density), static_cast<int>(shownArea.Y / density),
+               static_cast<int>(shownArea.W / density), static_cast<int>(shownArea.H / density)};
+    SDL_SetTextInputRect(&r);
+  }
   if (Input::TextInputWanted() != static_cast<bool>(SDL_IsTextInputActive())) {
     if (Input::TextInputWanted()) {
       SDL_StartTextInput();

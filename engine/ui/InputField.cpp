@@ -1,7 +1,11 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+
 #include "engine/platform/Input.h"
 #include "engine/render/FontSet.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -84,6 +88,19 @@ void InputField::Activate() {
   if (bFocused_ || !IsInteractable()) return;
   bFocused_ = true;
   Input::SetTextInputWanted(true);
+  if (const RectTransform* rt = Rt()) {
+    // The input method's candidates go under the field: its screen bounds, top-left pixels.
+    const RectF r = rt->Rect();
+    const float screenH = Canvas::ScreenSize().y;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vec2 c : {r.Min(), r.Max(), Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y}}) {
+      const Vec2 s = rt->LocalToScreen(c);
+      x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, screenH - s.y),
+      y1 = std::max(y1, screenH - s.y);
+    }
+    Input::SetTextInputArea(
+        {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)});
+  }
   if (EventSystem::Current().Selected() != &GetGameObject()) Select();
   Show();
 }

@@ -204,6 +204,7 @@ TEST_F(Widgets, InputFieldTakesTypedCodePointsUpToItsLimit) {
   Click("Canvas/Name");
   EXPECT_TRUE(field->IsFocused());
   EXPECT_TRUE(Input::TextInputWanted());
+  EXPECT_EQ(Input::GetTextInputArea(), (Input::TextInputArea{100, 570, 300, 50})) << "the candidates go by the field";
   EXPECT_FALSE(hint->Enabled());
   In.AddText("H\ti 日本");  // the tab is dropped; the limit counts code points, not bytes
   Frame();
