@@ -14,24 +14,25 @@
 #include "engine/loop/Time.h"
 #include "game/framework/ExtensionMethods.h"
 
-template <>
-struct engine::EnumFieldNames<game::TheObjectPool::Pool::ResizePolicy> {
+using ResizePolicyNames = engine::EnumFieldNames<game::TheObjectPool::Pool::ResizePolicy>;
+
+std::optional<game::TheObjectPool::Pool::ResizePolicy> ResizePolicyNames::Parse(std::string_view s) {
   using P = game::TheObjectPool::Pool::ResizePolicy;
-  static std::optional<P> Parse(std::string_view s) {
-    if (s == "LIMIT") return P::LIMIT;
-    if (s == "REUSE") return P::REUSE;
-    if (s == "GROW") return P::GROW;
-    return std::nullopt;
+  if (s == "LIMIT") return P::LIMIT;
+  if (s == "REUSE") return P::REUSE;
+  if (s == "GROW") return P::GROW;
+  return std::nullopt;
+}
+
+std::string_view ResizePolicyNames::Name(game::TheObjectPool::Pool::ResizePolicy p) {
+  using P = game::TheObjectPool::Pool::ResizePolicy;
+  switch (p) {
+    case P::LIMIT: return "LIMIT";
+    case P::REUSE: return "REUSE";
+    case P::GROW: return "GROW";
   }
-  static std::string_view Name(P p) {
-    switch (p) {
-      case P::LIMIT: return "LIMIT";
-      case P::REUSE: return "REUSE";
-      case P::GROW: return "GROW";
-    }
-    return "LIMIT";
-  }
-};
+  return "LIMIT";
+}
 
 ENGINE_REGISTER_COMPONENT(game::TheObjectPool)
 ENGINE_REGISTER_COMPONENT(game::PoolObject)

@@ -187,3 +187,15 @@ struct PoolExtensionMethods {
 };
 
 }  // namespace game
+
+// The resize policy reads and writes by name in scene files; declared here
+// so every file that reads a pool's fields sees the same names.
+namespace engine {
+template <class E>
+struct EnumFieldNames;
+template <>
+struct EnumFieldNames<game::TheObjectPool::Pool::ResizePolicy> {
+  static std::optional<game::TheObjectPool::Pool::ResizePolicy> Parse(std::string_view s);
+  static std::string_view Name(game::TheObjectPool::Pool::ResizePolicy p);
+};
+}  // namespace engine

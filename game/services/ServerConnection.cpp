@@ -12,24 +12,25 @@
 #include "engine/formats/Json.h"
 #include "engine/net/HttpClient.h"
 
-template <>
-struct engine::EnumFieldNames<game::ServerConnection::ServerType> {
+using ServerTypeNames = engine::EnumFieldNames<game::ServerConnection::ServerType>;
+
+std::optional<game::ServerConnection::ServerType> ServerTypeNames::Parse(std::string_view s) {
   using T = game::ServerConnection::ServerType;
-  static std::optional<T> Parse(std::string_view s) {
-    if (s == "LOCAL") return T::LOCAL;
-    if (s == "DEVELOPMENT") return T::DEVELOPMENT;
-    if (s == "RELEASE") return T::RELEASE;
-    return std::nullopt;
+  if (s == "LOCAL") return T::LOCAL;
+  if (s == "DEVELOPMENT") return T::DEVELOPMENT;
+  if (s == "RELEASE") return T::RELEASE;
+  return std::nullopt;
+}
+
+std::string_view ServerTypeNames::Name(game::ServerConnection::ServerType t) {
+  using T = game::ServerConnection::ServerType;
+  switch (t) {
+    case T::LOCAL: return "LOCAL";
+    case T::DEVELOPMENT: return "DEVELOPMENT";
+    case T::RELEASE: return "RELEASE";
   }
-  static std::string_view Name(T t) {
-    switch (t) {
-      case T::LOCAL: return "LOCAL";
-      case T::DEVELOPMENT: return "DEVELOPMENT";
-      case T::RELEASE: return "RELEASE";
-    }
-    return "LOCAL";
-  }
-};
+  return "LOCAL";
+}
 
 ENGINE_REGISTER_COMPONENT(game::ServerConnection)
 

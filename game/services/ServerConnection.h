@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -174,3 +175,16 @@ class ServerConnection : public engine::Component {
 };
 
 }  // namespace game
+
+// The server kind reads and writes by name in scene files. Declared here so
+// every file that reads a ServerConnection's fields (the manager's too)
+// sees the same names.
+namespace engine {
+template <class E>
+struct EnumFieldNames;
+template <>
+struct EnumFieldNames<game::ServerConnection::ServerType> {
+  static std::optional<game::ServerConnection::ServerType> Parse(std::string_view s);
+  static std::string_view Name(game::ServerConnection::ServerType t);
+};
+}  // namespace engine
