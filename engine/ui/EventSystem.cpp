@@ -13,9 +13,27 @@ EventSystem& EventSystem::Current() {
   return system;
 }
 
+// Counts the event calls in progress; a reset asked for inside one (a click
+// that changes scene) waits until the outermost returns, so no handler is left
+// holding freed event data.
+struct EventSystem::Dispatch {
+  EventSystem& S;
+  explicit Dispatch(EventSystem& s) : S(s) { ++S.Depth_; }
+  ~Dispatch() {
+    if (--S.Depth_ == 0 && S.bResetPending_) {
+      S.bResetPending_ = false;
+      S.Pointers_.clear();
+    }
+  }
+};
+
 void EventSystem::Reset() {
-  Pointers_.clear();
   Selected_.Reset();
+  if (Depth_ > 0) {
+    bResetPending_ = true;
+    return;
+  }
+  Pointers_.clear();
 }
 
 GameObject* EventSystem::Raycast(Vec2 screen) const {
@@ -82,8 +100,10 @@ void EventSystem::PointerDown(int64_t id, Vec2 screen) {
   PointerEventData& start = Data(id);
   start.Delta = screen - start.Position;
   start.Position = screen;
+  Dispatch dispatch(*this);
   GameObject* hit = Raycast(screen);
-  // Handlers may add pointers: re-find this one after each call.
+  // Each pointer's data is found again after every call out, so nothing a
+  // handler does to the list of pointers can leave it stale.
   EnterExit(start, hit);
   PointerEventData* d = &Data(id);
   d->Current = hit;
@@ -115,6 +135,7 @@ void EventSystem::PointerDown(int64_t id, Vec2 screen) {
 }
 
 void EventSystem::PointerMove(int64_t id, Vec2 screen) {
+  Dispatch dispatch(*this);
   PointerEventData* d = &Data(id);
   if (screen == d->Position && !d->bPressed) return;
   d->Delta = screen - d->Position;
@@ -151,6 +172,7 @@ void EventSystem::PointerMove(int64_t id, Vec2 screen) {
 }
 
 void EventSystem::PointerUp(int64_t id, Vec2 screen) {
+  Dispatch dispatch(*this);
   if (!Pointer(id) || !Pointer(id)->bPressed) PointerDown(id, screen);  // a tap that began and ended in one frame
   PointerMove(id, screen);
   PointerEventData* d = &Data(id);
@@ -177,11 +199,12 @@ void EventSystem::PointerUp(int64_t id, Vec2 screen) {
   if (id != MousePointerId) {
     // A lifted finger leaves whatever it was over.
     EnterExit(*d, nullptr);
-    Forget(id);
+    if (Depth_ == 1) Forget(id);  // an outer event of this pointer still holds it otherwise
   }
 }
 
 void EventSystem::Scroll(int64_t id, Vec2 screen, Vec2 notches) {
+  Dispatch dispatch(*this);
   PointerEventData* d = &Data(id);
   d->Delta = screen - d->Position;
   d->Position = screen;

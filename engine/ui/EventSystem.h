@@ -137,7 +137,8 @@ class EventSystem {
   GameObject* Selected() const { return Selected_.Get(); }
   void SetSelected(GameObject* object);
 
-  // Forgets every pointer and the selection (a new run).
+  // Forgets every pointer and the selection (a new run); asked for from a
+  // handler, the pointers go once the event in progress has been delivered.
   void Reset();
 
   // Calls `fn(handler)` for each enabled handler of type I on `target`;
@@ -166,6 +167,9 @@ class EventSystem {
 
   // Boxed: a handler holds its event's data while others may join.
   std::vector<std::unique_ptr<PointerEventData>> Pointers_;
+  struct Dispatch;
+  int Depth_ = 0;
+  bool bResetPending_ = false;
   Handle<GameObject> Selected_;
   bool bSelecting_ = false;
 };

@@ -1,5 +1,7 @@
 // Pointer events: hit tests, click and drag, several pointers, nested
 // scroll views, inertia and elasticity, selection and the back key.
+#include <algorithm>
+
 #include "UiTestDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -194,6 +196,24 @@ TEST_F(Events, FlungContentCoastsAndOverDraggedContentSpringsBack) {
   list->bInertia = false;
   Drag(1, p, p + Vec2{0, -150});
   EXPECT_NEAR(list->Content->AnchoredPosition().y, 0.0f, 1e-3f) << "clamped: never past the edge";
+}
+
+TEST_F(Events, AClickMayResetTheEventSystem) {
+  // A button that changes scene resets the event system from inside its click.
+  RectTransform* root = MakeCanvas("Canvas");
+  Button* go = Box("Go", root, {100, 100}, {200, 100})->GetGameObject().AddComponent<Button>();
+  // After the button: it still reads the click's data once the reset was asked for.
+  Recorder* rec = go->GetGameObject().AddComponent<Recorder>();
+  rec->Log = &Log;
+  auto c = go->OnClick.Add([es = &EventSystem::Current()] { es->Reset(); });
+  for (int64_t finger : {3, 4}) {
+    Down(finger, At("Canvas/Go"));
+    Up(finger, At("Canvas/Go"));
+    EXPECT_EQ(EventSystem::Current().Pointer(finger), nullptr);
+  }
+  EXPECT_EQ(go->Clicks(), 2);
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "Go:click"), 2);
+  c.Disconnect();
 }
 
 TEST_F(Events, HoverSelectionAndTheBackKey) {
