@@ -197,8 +197,19 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+// The nothrow form too (temporary buffers use it), so the sanitizers never
+// see one allocator's block returned to another.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (GCountAllocations) ++GAllocations;
+  return std::malloc(n ? n : 1);
+}
+// GCC sees free() after an inlined replaced new and warns; both sides here
+// are malloc and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 using TaskTest = EngineTest;
 
