@@ -5,17 +5,21 @@
 #include <csignal>
 #include <memory>
 
+#include "engine/anim/ClipPlayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/loop/Loop.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/RenderHook.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/DataFolder.h"
+#include "engine/ui/Ui.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
 #include "game/services/ServerManager.h"
@@ -87,7 +91,13 @@ int RunGame(const AppOptions& options) {
     runner = std::move(windowed);
   }
 
+  // Scene files name engine components that no game code may reference, so
+  // a static link could leave their registration out: register them here.
+  engine::RegisterPhysicsComponents();
+  engine::RegisterNavComponents();
+  engine::RegisterAnimComponents();
   engine::InstallRenderHook();
+  engine::InstallUiHooks();  // layout, pointer events and the UI's draws
   runner->Render().SetSpriteFolder(SpriteFolder());
   // Sound on the system's device in a window, on the dummy driver headless;
   // a window's haptics rumble a connected game controller.
