@@ -19,6 +19,8 @@
 //                                 component of the type)
 // Bad data logs an error naming the field and keeps the field's default;
 // unknown fields log an error and are skipped.
+#include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -47,6 +49,20 @@ namespace engine {
 //   };
 template <class E>
 struct EnumFieldNames;
+
+// For an enumeration whose values run 0..N-1: its value by name, and its
+// name (empty for a value past the table), to implement EnumFieldNames with.
+template <class E, std::size_t N>
+std::optional<E> ParseEnumName(const std::array<std::string_view, N>& names, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (names[i] == name) return static_cast<E>(i);
+  return std::nullopt;
+}
+template <class E, std::size_t N>
+std::string_view EnumNameOf(const std::array<std::string_view, N>& names, E value) {
+  const auto i = static_cast<std::size_t>(value);
+  return i < N ? names[i] : std::string_view{};
+}
 
 // Resolves and writes references to objects of the file being read or written.
 class FieldContext {

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderHook.h"
 #include "engine/render/ShapeRenderer.h"
@@ -11,32 +12,21 @@
 namespace engine {
 
 namespace {
-template <class E, size_t N>
-std::optional<E> ParseName(const std::array<std::string_view, N>& names, std::string_view name) {
-  for (size_t i = 0; i < N; ++i)
-    if (names[i] == name) return static_cast<E>(i);
-  return std::nullopt;
-}
-template <class E, size_t N>
-std::string_view NameOf(const std::array<std::string_view, N>& names, E value) {
-  const auto i = static_cast<size_t>(value);
-  return i < N ? names[i] : std::string_view{};
-}
 constexpr std::array<std::string_view, 3> KindNames{"Rect", "Circle", "Polygon"};
 constexpr std::array<std::string_view, 3> AlignmentNames{"Left", "Center", "Right"};
 }  // namespace
 
 std::optional<ShapeRenderer::EKind> EnumFieldNames<ShapeRenderer::EKind>::Parse(std::string_view name) {
-  return ParseName<ShapeRenderer::EKind>(KindNames, name);
+  return ParseEnumName<ShapeRenderer::EKind>(KindNames, name);
 }
 std::string_view EnumFieldNames<ShapeRenderer::EKind>::Name(ShapeRenderer::EKind value) {
-  return NameOf(KindNames, value);
+  return EnumNameOf(KindNames, value);
 }
 std::optional<TextRenderer::EAlignment> EnumFieldNames<TextRenderer::EAlignment>::Parse(std::string_view name) {
-  return ParseName<TextRenderer::EAlignment>(AlignmentNames, name);
+  return ParseEnumName<TextRenderer::EAlignment>(AlignmentNames, name);
 }
 std::string_view EnumFieldNames<TextRenderer::EAlignment>::Name(TextRenderer::EAlignment value) {
-  return NameOf(AlignmentNames, value);
+  return EnumNameOf(AlignmentNames, value);
 }
 
 void RegisterRenderComponents() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/loop/Loop.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Renderer.h"
@@ -30,17 +31,6 @@ HookId gUpdateHook = 0, gRenderHook = 0;
 constexpr int UpdateOrder = -100;
 constexpr int RenderOrder = 100;
 
-template <class E, size_t N>
-std::optional<E> ParseName(const std::array<std::string_view, N>& names, std::string_view name) {
-  for (size_t i = 0; i < N; ++i)
-    if (names[i] == name) return static_cast<E>(i);
-  return std::nullopt;
-}
-template <class E, size_t N>
-std::string_view NameOf(const std::array<std::string_view, N>& names, E value) {
-  const auto i = static_cast<size_t>(value);
-  return i < N ? names[i] : std::string_view{};
-}
 constexpr std::array<std::string_view, 9> AnchorNames{"UpperLeft",  "UpperCenter",  "UpperRight",
                                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
                                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
@@ -53,8 +43,8 @@ constexpr std::array<std::string_view, 2> DirectionNames{"LeftToRight", "BottomT
 }  // namespace
 
 #define UI_ENUM_NAMES(E, NAMES)                                                                          \
-  std::optional<E> EnumFieldNames<E>::Parse(std::string_view name) { return ParseName<E>(NAMES, name); } \
-  std::string_view EnumFieldNames<E>::Name(E value) { return NameOf(NAMES, value); }
+  std::optional<E> EnumFieldNames<E>::Parse(std::string_view name) { return ParseEnumName<E>(NAMES, name); } \
+  std::string_view EnumFieldNames<E>::Name(E value) { return EnumNameOf(NAMES, value); }
 UI_ENUM_NAMES(TextAnchor, AnchorNames)
 UI_ENUM_NAMES(Image::EType, ImageTypeNames)
 UI_ENUM_NAMES(Image::EFillMethod, FillMethodNames)
