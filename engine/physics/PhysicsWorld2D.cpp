@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/TriggerListener2D.h"
 
@@ -30,7 +31,7 @@ PhysicsWorld2D& PhysicsWorld2D::Get() {
 
 PhysicsWorld2D::PhysicsWorld2D() { Matrix_.fill(Physics2D::kAllLayers); }
 
-b2AABB PhysicsWorld2D::ToAABB(const Shape2D& s) {
+inline b2AABB PhysicsWorld2D::ToAABB(const Shape2D& s) {
   Vec2 e{s.Radius, s.Radius};
   if (s.Type == Shape2D::Kind::Box)
     e = {std::fabs(s.Cos) * s.Half.x + std::fabs(s.Sin) * s.Half.y,
@@ -161,6 +162,62 @@ bool PhysicsWorld2D::IsIgnored(const Collider2D& a, const Collider2D& b) const {
   return Ignored_.count(std::minmax(a.InstanceId(), b.InstanceId())) != 0;
 }
 
+// --- poses and shapes --------------------------------------------------
+
+inline void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, Vec2& pos, float& rot, Vec2& scale) {
+  // The same operations in the same order as Transform's Position, Rotation
+  // and LossyScale give the same bits, without their calls and, while the
+  // parent keeps its angle, without its cosine and sine. A root and a child
+  // of a root (a hero's sensors) take this path; deeper objects ask Transform.
+  const Transform* parent = t.Parent();
+  if (!parent) {
+    const Vec3 lp = t.LocalPosition();
+    pos = {lp.x, lp.y};
+    rot = t.LocalRotation() + 0.0f;
+    scale = t.LocalScale();
+    return;
+  }
+  if (parent->Parent()) {
+    pos = t.Position().XY();
+    rot = t.Rotation();
+    scale = t.LossyScale();
+    return;
+  }
+  const float turn = parent->LocalRotation();
+  const auto bits = std::bit_cast<uint32_t>(turn);
+  if (bits != memo.Bits) {
+    const float r = turn * Deg2Rad;
+    memo = {bits, std::cos(r), std::sin(r)};
+  }
+  const Vec3 lp = t.LocalPosition();
+  const Vec3 pp = parent->LocalPosition();
+  const Vec2 ps = parent->LocalScale();
+  const Vec2 v{lp.x * ps.x, lp.y * ps.y};
+  pos = {pp.x + (v.x * memo.Cos - v.y * memo.Sin), pp.y + (v.x * memo.Sin + v.y * memo.Cos)};
+  rot = t.LocalRotation() + (turn + 0.0f);
+  const Vec2 ls = t.LocalScale();
+  scale = {ps.x * ls.x, ps.y * ls.y};
+}
+
+void PhysicsWorld2D::ReadShapeSettings(Proxy& p) {
+  const auto* circle = dynamic_cast<const CircleCollider2D*>(p.C);
+  p.bPlainCircle = circle && circle->Offset().x == 0.0f && circle->Offset().y == 0.0f;
+  p.LocalRadius = circle ? circle->Radius() : 0.0f;
+}
+
+inline Shape2D PhysicsWorld2D::ShapeOf(const Proxy& p, Vec2 pos, float rot, Vec2 scale) const {
+  // CircleCollider2D::ShapeAt without an offset.
+  if (p.bPlainCircle) return Shape2D::Circle(pos, p.LocalRadius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
+  return p.C->ShapeAt(pos, rot, scale);
+}
+
+inline void PhysicsWorld2D::Mark(uint32_t index, bool bRequery) {
+  Proxy& p = Proxies_[index];
+  if (!p.bMoved && !p.bRequery) Marked_.push_back(index);
+  p.bMoved = true;
+  p.bRequery = p.bRequery || bRequery;
+}
+
 // --- proxies -------------------------------------------------------------
 
 void PhysicsWorld2D::ResolveBody(Proxy& p, uint64_t& body, bool& bStatic) const {
@@ -190,7 +247,8 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   ResolveBody(p, p.Body, p.bStatic);
   p.Layer = p.Go->Layer();
   WorldPose(p.Go->GetTransform(), p.ParentTurn, p.Pos, p.Rot, p.Scale);
-  p.Shape = c.ShapeAt(p.Pos, p.Rot, p.Scale);
+  ReadShapeSettings(p);
+  p.Shape = ShapeOf(p, p.Pos, p.Rot, p.Scale);
   Insert(index, ToAABB(p.Shape));
   if (!p.bStatic) {
     p.MovingSlot = static_cast<uint32_t>(Moving_.size());
@@ -203,9 +261,11 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
 
 void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   Proxy& p = Proxies_[index];
-  // Copy: RemovePair edits the list.
-  const std::vector<uint32_t> pairs = p.Pairs;
-  for (uint32_t pr : pairs) RemovePair(pr, &Pending_);
+  // Its exits by the creation order of the pairs, whatever order the
+  // broadphase found them in. From the back: RemovePair edits the list.
+  const size_t first = Pending_.size();
+  while (!p.Pairs.empty()) RemovePair(p.Pairs.back(), &Pending_);
+  std::sort(Pending_.begin() + static_cast<std::ptrdiff_t>(first), Pending_.end(), kContactOrder);
   Withdraw(index);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
@@ -250,6 +310,7 @@ void PhysicsWorld2D::Insert(uint32_t index, const b2AABB& box) {
     return;
   }
   MovingList& l = MovingByLayer_[p.Layer];
+  l.bGridCurrent = false;
   p.LayerSlot = static_cast<uint32_t>(l.Size());
   l.Proxy.push_back(index);
   l.MinX.push_back(0.0f);
@@ -263,6 +324,7 @@ void PhysicsWorld2D::Refit(uint32_t index, const b2AABB& box) {
   Proxy& p = Proxies_[index];
   p.Fat = Margin(box);
   MovingList& l = MovingByLayer_[p.Layer];
+  l.bGridCurrent = false;
   const uint32_t k = p.LayerSlot;
   l.MinX[k] = p.Fat.lowerBound.x;
   l.MinY[k] = p.Fat.lowerBound.y;
@@ -280,6 +342,7 @@ void PhysicsWorld2D::Withdraw(uint32_t index) {
   }
   // Swap the last entry into the hole.
   MovingList& l = MovingByLayer_[p.Layer];
+  l.bGridCurrent = false;
   const uint32_t k = p.LayerSlot, last = static_cast<uint32_t>(l.Size() - 1);
   if (k != last) {
     l.Proxy[k] = l.Proxy[last];
@@ -295,13 +358,6 @@ void PhysicsWorld2D::Withdraw(uint32_t index) {
   l.MaxX.pop_back();
   l.MaxY.pop_back();
   p.LayerSlot = kNone;
-}
-
-void PhysicsWorld2D::Mark(uint32_t index, bool bRequery) {
-  Proxy& p = Proxies_[index];
-  if (!p.bMoved && !p.bRequery) Marked_.push_back(index);
-  p.bMoved = true;
-  p.bRequery = p.bRequery || bRequery;
 }
 
 void PhysicsWorld2D::MarkAll() {
@@ -327,41 +383,6 @@ void PhysicsWorld2D::RefreshBodies() {
   }
 }
 
-void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, Vec2& pos, float& rot, Vec2& scale) {
-  // The same operations in the same order as Transform's Position, Rotation
-  // and LossyScale give the same bits, without their calls and, while the
-  // parent keeps its angle, without its cosine and sine. A root and a child
-  // of a root (a hero's sensors) take this path; deeper objects ask Transform.
-  const Transform* parent = t.Parent();
-  if (!parent) {
-    const Vec3 lp = t.LocalPosition();
-    pos = {lp.x, lp.y};
-    rot = t.LocalRotation() + 0.0f;
-    scale = t.LocalScale();
-    return;
-  }
-  if (parent->Parent()) {
-    pos = t.Position().XY();
-    rot = t.Rotation();
-    scale = t.LossyScale();
-    return;
-  }
-  const float turn = parent->LocalRotation();
-  const auto bits = std::bit_cast<uint32_t>(turn);
-  if (bits != memo.Bits) {
-    const float r = turn * Deg2Rad;
-    memo = {bits, std::cos(r), std::sin(r)};
-  }
-  const Vec3 lp = t.LocalPosition();
-  const Vec3 pp = parent->LocalPosition();
-  const Vec2 ps = parent->LocalScale();
-  const Vec2 v{lp.x * ps.x, lp.y * ps.y};
-  pos = {pp.x + (v.x * memo.Cos - v.y * memo.Sin), pp.y + (v.x * memo.Sin + v.y * memo.Cos)};
-  rot = t.LocalRotation() + (turn + 0.0f);
-  const Vec2 ls = t.LocalScale();
-  scale = {ps.x * ls.x, ps.y * ls.y};
-}
-
 void PhysicsWorld2D::Follow(uint32_t index, bool bForce) {
   Proxy& p = Proxies_[index];
   const int layer = p.Go->Layer();
@@ -372,9 +393,36 @@ void PhysicsWorld2D::Follow(uint32_t index, bool bForce) {
   Place(index, layer, pos, rot, scale);
 }
 
+void PhysicsWorld2D::FollowMoving() {
+  // Follow() for every moving proxy, with the common case inline: a plain
+  // circle that moved within its fat bounds.
+  for (uint32_t index : Moving_) {
+    Proxy& p = Proxies_[index];
+    const int layer = p.Go->Layer();
+    Vec2 pos, scale;
+    float rot;
+    WorldPose(p.Go->GetTransform(), p.ParentTurn, pos, rot, scale);
+    if (layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) continue;
+    if (layer == p.Layer && p.bPlainCircle) {
+      const Shape2D shape = ShapeOf(p, pos, rot, scale);
+      p.Pos = pos;
+      p.Rot = rot;
+      p.Scale = scale;
+      if (shape == p.Shape) continue;
+      const b2AABB tight = ToAABB(shape);
+      if (p.Fat.Contains(tight)) {
+        p.Shape = shape;
+        Mark(index, false);
+        continue;
+      }
+    }
+    Place(index, layer, pos, rot, scale);
+  }
+}
+
 void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale) {
   Proxy& p = Proxies_[index];
-  const Shape2D shape = p.C->ShapeAt(pos, rot, scale);
+  const Shape2D shape = ShapeOf(p, pos, rot, scale);
   p.Pos = pos;
   p.Rot = rot;
   p.Scale = scale;
@@ -453,7 +501,7 @@ void PhysicsWorld2D::Consider(uint32_t self, uint32_t other) {
 }
 
 void PhysicsWorld2D::RebuildGrids() {
-  std::vector<StaticGrid2D::Item> items;
+  std::vector<StaticGrid2D::Item>& items = GridItems_;
   for (int layer = 0; layer < Physics2D::kLayerCount; ++layer) {
     if (!Grids_[layer].IsDirty()) continue;
     items.clear();
@@ -469,6 +517,28 @@ void PhysicsWorld2D::RebuildGrids() {
   bGridsDirty_ = false;
 }
 
+bool PhysicsWorld2D::UseGrid(MovingList& l) const {
+  if (l.Size() < kGridFrom) return false;
+  if (l.bGridCurrent) return true;
+  if (l.ScanStep != StepNo_) {
+    l.ScanStep = StepNo_;
+    l.Scans = 0;
+  }
+  return ++l.Scans > kScansBeforeGrid;
+}
+
+const StaticGrid2D& PhysicsWorld2D::MovingGrid(int layer) {
+  MovingList& l = MovingByLayer_[layer];
+  if (!l.bGridCurrent) {
+    l.bGridCurrent = true;
+    GridItems_.resize(l.Size());
+    for (size_t k = 0; k < l.Size(); ++k)
+      GridItems_[k] = {l.Proxy[k], {l.MinX[k], l.MinY[k], l.MaxX[k] - l.MinX[k], l.MaxY[k] - l.MinY[k]}};
+    l.Grid.Build(GridItems_);
+  }
+  return l.Grid;
+}
+
 void PhysicsWorld2D::FindPairs(uint32_t index) {
   const Proxy& p = Proxies_[index];
   const b2AABB fat = p.Fat;
@@ -478,7 +548,10 @@ void PhysicsWorld2D::FindPairs(uint32_t index) {
   const bool bStatic = p.bStatic;
   for (uint32_t mask = Matrix_[p.Layer]; mask != 0; mask &= mask - 1) {
     const int layer = std::countr_zero(mask);
-    ForEachMoving(fat, layer, [&](uint32_t other) { Consider(index, other); });
+    if (UseGrid(MovingByLayer_[layer]))
+      MovingGrid(layer).Query(box, GridStamps_, ++GridStamp_, [&](uint32_t other) { Consider(index, other); });
+    else
+      ForEachMoving(fat, layer, [&](uint32_t other) { Consider(index, other); });
     if (!bStatic)  // statics never meet statics
       Grids_[layer].Query(box, GridStamps_, ++GridStamp_, [&](uint32_t other) { Consider(index, other); });
   }
@@ -515,18 +588,26 @@ PhysicsWorld2D::Event PhysicsWorld2D::MakeEvent(const Pair& pr, uint32_t pi, boo
   return e;
 }
 
-bool PhysicsWorld2D::TestPair(uint32_t pi) {
+inline bool PhysicsWorld2D::TestPair(uint32_t pi) {
   Pair& pr = Pairs_[pi];
   const Proxy& a = Proxies_[pr.A];
   const Proxy& b = Proxies_[pr.B];
   // Qualification changes only with the settings (table, ignores, bodies).
-  if ((pr.Settings != Settings_ && !Qualifies(a, b)) || !b2TestOverlap(a.Fat, b.Fat)) {
-    RemovePair(pi, &Exits_);
+  if ((pr.Settings != Settings_ && !Qualifies(a, b)) || !b2TestOverlap(a.Fat, b.Fat)) [[unlikely]] {
+    PairParted(pi);
     return false;
   }
   pr.Settings = Settings_;
   const bool bTouch = Overlaps(a.Shape, b.Shape);
-  if (bTouch == pr.bTouching) return true;
+  if (bTouch != pr.bTouching) [[unlikely]]
+    PairChanged(pi, bTouch);
+  return true;
+}
+
+void PhysicsWorld2D::PairParted(uint32_t pi) { RemovePair(pi, &Exits_); }
+
+void PhysicsWorld2D::PairChanged(uint32_t pi, bool bTouch) {
+  Pair& pr = Pairs_[pi];
   pr.bTouching = bTouch;
   if (bTouch) {
     ++Touching_;
@@ -541,7 +622,6 @@ bool PhysicsWorld2D::TestPair(uint32_t pi) {
     }
     pr.Announced = 0;
   }
-  return true;
 }
 
 void PhysicsWorld2D::TestPairs() {
@@ -597,10 +677,11 @@ void PhysicsWorld2D::Step() {
     Proxy& p = Proxies_[index];
     if (!p.C || !p.bDirty) continue;
     p.bDirty = false;
+    ReadShapeSettings(p);
     Follow(index, true);
   }
   Dirty_.clear();
-  for (uint32_t index : Moving_) Follow(index, false);
+  FollowMoving();
   if (bGridsDirty_) RebuildGrids();
 
   // New candidates first (they are tested below with the moved ones).

@@ -10,8 +10,10 @@
 //   when statics change, where moving colliders find them. Moving colliders
 //   sit in a flat list per layer, their fat bounds side by side: they move
 //   every step, and a tree's insert, rebalance and remove cost far more than
-//   a scan of a few hundred bounds when a collider leaves its fat bounds.
-//   A layer's list is walked only by colliders of layers that meet it.
+//   a scan of the bounds when a collider leaves its fat bounds. A layer's
+//   list is looked up only by colliders of layers that meet it: it is
+//   scanned, unless it is large and looked up often enough in one step to
+//   pay for sorting it into a grid (StaticGrid2D.h), kept until it changes.
 // - Pairs are candidates whose fat bounds overlap; they persist while they
 //   do, and carry whether the shapes touch. A pair is found again only when
 //   one of its proxies leaves its fat bounds, and tested again only when one
@@ -80,17 +82,22 @@ class PhysicsWorld2D {
     uint32_t Bits = 0;  // +0 degrees
     float Cos = 1.0f, Sin = 0.0f;
   };
-  struct Proxy {
+  // What the pair tests read comes first, in one cache line.
+  struct alignas(64) Proxy {
+    Shape2D Shape;
+    b2AABB Fat;  // its bounds in the broadphase, kept here for the pair tests
     Collider2D* C = nullptr;  // null: a free slot
     GameObject* Go = nullptr;  // the collider's object
     uint64_t Id = 0;          // the collider's instance id: its creation order
     uint64_t Body = 0;        // instance id of its Rigidbody2D, else its own
     int Layer = 0;
     bool bStatic = false;
+    // A circle without offset: its shape is made here from LocalRadius, not
+    // through the collider's ShapeAt (the same arithmetic).
+    bool bPlainCircle = false;
+    float LocalRadius = 0.0f;
     int32_t Tree = -1;  // statics: node in StaticTrees_[Layer]
     uint32_t LayerSlot = kNone;  // moving: index in MovingByLayer_[Layer]
-    b2AABB Fat;         // its bounds in the broadphase, kept here for the pair tests
-    Shape2D Shape;
     // The pose the shape was made from, so an unmoved collider costs three
     // transform reads and a compare.
     Vec2 Pos;
@@ -128,7 +135,18 @@ class PhysicsWorld2D {
     std::vector<uint32_t> Proxy;
     std::vector<float> MinX, MinY, MaxX, MaxY;
     size_t Size() const { return Proxy.size(); }
+    // The grid of a large list, and whether it still matches the list.
+    StaticGrid2D Grid;
+    bool bGridCurrent = false;
+    // Scans in the step StepNo_ == ScanStep.
+    uint64_t ScanStep = 0;
+    int Scans = 0;
   };
+  // A list this long, once scanned kScansBeforeGrid times in a step, is
+  // sorted into its grid: a build costs about as much as that many scans.
+  static constexpr size_t kGridFrom = 48;
+  static constexpr int kScansBeforeGrid = 4;
+  bool UseGrid(MovingList& l) const;
 
   PhysicsWorld2D();
   static b2AABB ToAABB(const Shape2D& s);
@@ -145,6 +163,9 @@ class PhysicsWorld2D {
   void RefreshBodies();
   void MarkAll();
   void Mark(uint32_t index, bool bRequery);
+  void ReadShapeSettings(Proxy& p);
+  Shape2D ShapeOf(const Proxy& p, Vec2 pos, float rot, Vec2 scale) const;
+  void FollowMoving();
   // Into the broadphase of its layer (a static tree and grid, or the moving
   // list) with fat bounds around `box`, and out again.
   void Insert(uint32_t index, const b2AABB& box);
@@ -165,9 +186,12 @@ class PhysicsWorld2D {
     bGridsDirty_ = true;
   }
   void RebuildGrids();
+  const StaticGrid2D& MovingGrid(int layer);
   void TestPairs();
   // Tests a pair again; false when it was removed.
   bool TestPair(uint32_t pairIndex);
+  void PairParted(uint32_t pairIndex);
+  void PairChanged(uint32_t pairIndex, bool bTouch);
   void RemovePair(uint32_t pairIndex, std::vector<Event>* exits);
   Event MakeEvent(const Pair& pr, uint32_t pairIndex, bool bEnter) const;
   void Deliver();
@@ -193,7 +217,7 @@ class PhysicsWorld2D {
   std::vector<Handle<Collider2D>> Queue_;  // enabled, waiting to join
   std::vector<uint32_t> Marked_;           // proxies with bMoved or bRequery set
   std::vector<uint32_t> Dirty_;            // proxies with bDirty set
-  std::vector<uint32_t> Requery_;          // scratch of one step
+  std::vector<StaticGrid2D::Item> GridItems_;  // scratch of a grid build
   std::vector<uint32_t> Tests_;            // pairs to test in one step
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
@@ -222,9 +246,13 @@ void PhysicsWorld2D::ForEachMoving(const b2AABB& box, int layer, F&& visit) cons
   const float* maxX = l.MaxX.data();
   const float* maxY = l.MaxY.data();
   const size_t n = l.Size();
-  // Closed overlap, as b2TestOverlap.
-  for (size_t k = 0; k < n; ++k)
-    if (minX[k] <= x1 && x0 <= maxX[k] && minY[k] <= y1 && y0 <= maxY[k]) visit(l.Proxy[k]);
+  // Closed overlap, as b2TestOverlap, without a branch per entry: most
+  // entries miss, and the few hits would be mispredicted.
+  for (size_t k = 0; k < n; ++k) {
+    const bool bHit = (minX[k] <= x1) & (x0 <= maxX[k]) & (minY[k] <= y1) & (y0 <= maxY[k]);
+    if (bHit) [[unlikely]]
+      visit(l.Proxy[k]);
+  }
 }
 
 template <class F>

@@ -41,12 +41,12 @@ void StaticGrid2D::Build(const std::vector<Item>& items) {
   }
   for (size_t c = 1; c < Start_.size(); ++c) Start_[c] += Start_[c - 1];
   Cells_.resize(Start_.back());
-  std::vector<uint32_t> fill(Start_.begin(), Start_.end() - 1);
+  Fill_.assign(Start_.begin(), Start_.end() - 1);
   for (uint32_t i = 0; i < Items_.size(); ++i) {
     int x0, x1, y0, y1;
     span(Items_[i].Box, x0, x1, y0, y1);
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) Cells_[fill[y * W_ + x]++] = i;
+      for (int x = x0; x <= x1; ++x) Cells_[Fill_[y * W_ + x]++] = i;
   }
 }
 

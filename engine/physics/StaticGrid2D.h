@@ -1,11 +1,14 @@
 #pragma once
-// A uniform grid over the static colliders of one layer, built in one pass
-// and kept until a static collider of the layer joins, leaves or moves.
+// A uniform grid over the colliders of one layer, built in one pass (a
+// counting sort): for static colliders it is kept until a static collider
+// of the layer joins, leaves or moves; a large layer of moving colliders
+// builds one in each step in which it is looked up after it changed.
 //
-// Moving colliders find their static neighbours here instead of in a tree:
-// a bullet's bounds cover a cell or two, so a look-up is a few array reads
+// Moving colliders find their neighbours here instead of in a tree: a
+// bullet's bounds cover a cell or two, so a look-up is a few array reads
 // where a tree walk is a dozen scattered nodes. Cells hold proxy slots in
-// the order the statics were listed, so a query visits them in a fixed order.
+// the order the items were listed, so a query visits them in a fixed order.
+// Building again reuses the grid's memory.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -52,13 +55,20 @@ class StaticGrid2D {
   static bool Overlap(const RectF& a, const RectF& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
   }
-  int CellX(float x) const { return Clamp(static_cast<int>(std::floor((x - X0_) * Inv_)), 0, W_ - 1); }
-  int CellY(float y) const { return Clamp(static_cast<int>(std::floor((y - Y0_) * Inv_)), 0, H_ - 1); }
-  static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+  int CellX(float x) const { return Cell((x - X0_) * Inv_, W_); }
+  int CellY(float y) const { return Cell((y - Y0_) * Inv_, H_); }
+  // Clamped in float first, so that truncation is the floor and no value
+  // (nor NaN) is out of the int's range.
+  static int Cell(float v, int n) {
+    if (!(v > 0.0f)) return 0;
+    const float last = static_cast<float>(n - 1);
+    return v >= last ? n - 1 : static_cast<int>(v);
+  }
 
   std::vector<Item> Items_;
   std::vector<uint32_t> Start_;  // per cell, into Cells_ (one more than cells)
   std::vector<uint32_t> Cells_;  // item indices, cell by cell
+  std::vector<uint32_t> Fill_;   // scratch of Build
   float X0_ = 0.0f, Y0_ = 0.0f, Inv_ = 1.0f;
   int W_ = 1, H_ = 1;
   bool bDirty_ = true;
