@@ -100,11 +100,26 @@ Verdict RefBoxBox(const RefBox& a, const RefBox& b) {
   return Judge(depth, d.Length() + a.Hx + a.Hy + b.Hx + b.Hy);
 }
 
-class Reference : public PhysicsTest {};
+struct SceneSize {
+  uint64_t Seeds;
+  int MinThings, ExtraThings;  // colliders per scene: MinThings + [0, ExtraThings)
+  float Half;                  // half the side of the square they start in
+};
 
-TEST_F(Reference, ContactsHeardMatchBruteForceOverRandomScenes) {
+class Reference : public PhysicsTest {
+ protected:
+  void RunScenes(const SceneSize& size);
+};
+
+TEST_F(Reference, ContactsHeardMatchBruteForceOverRandomScenes) { RunScenes({60, 24, 16, 6.0f}); }
+
+// Layers of well over a hundred moving colliders, many of them leaving
+// their bounds at each step: the broadphase sorts them into grids.
+TEST_F(Reference, CrowdedLayersMatchBruteForce) { RunScenes({6, 420, 60, 16.0f}); }
+
+void Reference::RunScenes(const SceneSize& size) {
   constexpr int kLayers[] = {kWall, kBody, kBullet, kSight};
-  for (uint64_t seed = 1; seed <= 60; ++seed) {
+  for (uint64_t seed = 1; seed <= size.Seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     SetUp();
     gHeard.clear();
@@ -121,14 +136,14 @@ TEST_F(Reference, ContactsHeardMatchBruteForceOverRandomScenes) {
       root->AddComponent<Rigidbody2D>()->SetBodyType(BodyType2D::Kinematic);
       bodies.push_back(root);
     }
-    std::vector<Thing> things(24 + rng.Range(0, 16));
+    std::vector<Thing> things(size.MinThings + rng.Range(0, size.ExtraThings));
     for (size_t i = 0; i < things.size(); ++i) {
       Thing& t = things[i];
       t.bBox = rng.Chance(0.4f);
       t.bStatic = rng.Chance(0.25f);
       t.Body = !t.bStatic && rng.Chance(0.3f) ? rng.Range(0, 3) : -1;
       t.Layer = kLayers[rng.Range(0, 4)];
-      t.Pos = {rng.Range(-6.0f, 6.0f), rng.Range(-6.0f, 6.0f)};
+      t.Pos = {rng.Range(-size.Half, size.Half), rng.Range(-size.Half, size.Half)};
       t.Deg = t.bBox ? rng.Range(-180.0f, 180.0f) : 0.0f;
       t.Radius = rng.Range(0.1f, 2.0f);
       t.Size = {rng.Range(0.1f, 4.0f), rng.Range(0.1f, 4.0f)};
