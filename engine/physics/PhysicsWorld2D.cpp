@@ -211,10 +211,11 @@ inline Shape2D PhysicsWorld2D::ShapeOf(const Proxy& p, Vec2 pos, float rot, Vec2
   return p.C->ShapeAt(pos, rot, scale);
 }
 
-inline void PhysicsWorld2D::Mark(uint32_t index, bool bRequery) {
+[[gnu::always_inline]] inline void PhysicsWorld2D::Mark(uint32_t index, bool bRequery) {
   Proxy& p = Proxies_[index];
   if (!p.bMoved && !p.bRequery) Marked_.push_back(index);
   p.bMoved = true;
+  Moved_[index] = 1;
   p.bRequery = p.bRequery || bRequery;
 }
 
@@ -239,6 +240,7 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   } else {
     index = static_cast<uint32_t>(Proxies_.size());
     Proxies_.emplace_back();
+    Moved_.push_back(0);
   }
   Proxy& p = Proxies_[index];
   p.C = &c;
@@ -276,6 +278,7 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   p.C->Proxy_ = kNone;
   ++p.C->Epoch_;
   p = Proxy{};
+  Moved_[index] = 0;
   FreeProxies_.push_back(index);
   --Live_;
 }
@@ -404,14 +407,17 @@ void PhysicsWorld2D::FollowMoving() {
     WorldPose(p.Go->GetTransform(), p.ParentTurn, pos, rot, scale);
     if (layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) continue;
     if (layer == p.Layer && p.bPlainCircle) {
-      const Shape2D shape = ShapeOf(p, pos, rot, scale);
+      // Its shape is a circle (Shape2D::Circle) of this centre and radius.
+      const float r = p.LocalRadius * std::max(std::fabs(scale.x), std::fabs(scale.y));
       p.Pos = pos;
       p.Rot = rot;
       p.Scale = scale;
-      if (shape == p.Shape) continue;
-      const b2AABB tight = ToAABB(shape);
-      if (p.Fat.Contains(tight)) {
-        p.Shape = shape;
+      if (pos == p.Shape.Center && r == p.Shape.Radius) continue;
+      const b2AABB& fat = p.Fat;
+      if (fat.lowerBound.x <= pos.x - r && fat.lowerBound.y <= pos.y - r && pos.x + r <= fat.upperBound.x &&
+          pos.y + r <= fat.upperBound.y) {
+        p.Shape.Center = pos;
+        p.Shape.Radius = r;
         Mark(index, false);
         continue;
       }
@@ -493,11 +499,9 @@ void PhysicsWorld2D::Consider(uint32_t self, uint32_t other) {
   pr = Pair{};
   pr.A = bSelfOlder ? self : other;
   pr.B = bSelfOlder ? other : self;
-  pr.Stamp = StepNo_;
   pr.Settings = Settings_;
   Proxies_[self].Pairs.push_back(pi);
   Proxies_[other].Pairs.push_back(pi);
-  Tests_.push_back(pi);
 }
 
 void PhysicsWorld2D::RebuildGrids() {
@@ -625,26 +629,15 @@ void PhysicsWorld2D::PairChanged(uint32_t pi, bool bTouch) {
 }
 
 void PhysicsWorld2D::TestPairs() {
-  // Pairs found this step carry this step's stamp and wait in Tests_; every
-  // other pair of a moved proxy is tested once, from whichever side comes
-  // first. A removed pair leaves the list it is in, so the index stays.
-  for (uint32_t index : Marked_) {
-    Proxy& p = Proxies_[index];
-    if (!p.C || !p.bMoved) continue;
-    for (size_t k = 0; k < p.Pairs.size();) {
-      const uint32_t pi = p.Pairs[k];
-      Pair& pr = Pairs_[pi];
-      if (pr.Stamp == StepNo_) {
-        ++k;
-        continue;
-      }
-      pr.Stamp = StepNo_;
-      if (TestPair(pi)) ++k;
-    }
+  // One pass down the pair array, which is read in order, testing every
+  // pair with a side that moved (new pairs always have one). A removed pair
+  // only empties its slot.
+  const uint8_t* moved = Moved_.data();
+  for (uint32_t pi = 0; pi < Pairs_.size(); ++pi) {
+    const Pair& pr = Pairs_[pi];
+    if (pr.A == kNone || !(moved[pr.A] | moved[pr.B])) continue;
+    TestPair(pi);
   }
-  for (uint32_t pi : Tests_)
-    if (Pairs_[pi].A != kNone) TestPair(pi);
-  Tests_.clear();
 }
 
 // --- the step ------------------------------------------------------------
@@ -693,6 +686,7 @@ void PhysicsWorld2D::Step() {
   for (uint32_t index : Marked_) {
     Proxies_[index].bMoved = false;
     Proxies_[index].bRequery = false;
+    Moved_[index] = 0;
   }
   Marked_.clear();
   bStepping_ = false;
@@ -743,7 +737,6 @@ void PhysicsWorld2D::DeliverEvent(Event& e) {
     }
     return true;
   };
-  auto& listeners = Scratch_;  // delivery never nests
   for (int s = 0; s < 2; ++s) {
     if (!(e.Sides & (1 << s)) || !holds()) continue;
     if (e.bEnter) Pairs_[e.PairIndex].Announced |= static_cast<uint8_t>(1 << s);
@@ -753,11 +746,19 @@ void PhysicsWorld2D::DeliverEvent(Event& e) {
       return e.Life[s]->bAlive && self.GetGameObject().IsAlive() && self.GetGameObject().ActiveInHierarchy();
     };
     if (!receives()) continue;
-    listeners = self.Listeners().Listeners;  // a copy: callbacks may change the object's components
-    for (auto& [life, listener] : listeners) {
-      if (!life->bAlive || !life->Ptr) continue;
-      if (!holds() || !receives()) break;
-      if (!static_cast<Component*>(life->Ptr)->IsActiveAndEnabled()) continue;
+    // By index into the collider's own cache, read again at each turn: only
+    // Listeners() rebuilds it, and delivery never nests, but a callback may
+    // still change what the loop reads, and the collider stays in memory
+    // while holds() is true.
+    self.Listeners();
+    for (size_t i = 0;; ++i) {
+      if (i > 0 && (!holds() || !receives())) break;
+      const auto& cache = self.Listeners_.Listeners;
+      if (i >= cache.size()) break;
+      const LifeToken& life = *cache[i].first;
+      ITriggerListener2D* listener = cache[i].second;
+      if (!life.bAlive || !life.Ptr) continue;
+      if (!static_cast<Component*>(life.Ptr)->IsActiveAndEnabled()) continue;
       if (e.bEnter)
         listener->OnTriggerEnter2D(other);
       else

@@ -17,7 +17,7 @@
 // - Pairs are candidates whose fat bounds overlap; they persist while they
 //   do, and carry whether the shapes touch. A pair is found again only when
 //   one of its proxies leaves its fat bounds, and tested again only when one
-//   of them moved.
+//   of them moved, in one pass down the pair array.
 // - Nothing here is ordered by address or by an unordered container: every
 //   list keeps the order in which things happened, and contacts are sorted
 //   by collider instance ids.
@@ -117,7 +117,6 @@ class PhysicsWorld2D {
     // Sides (bit 0: A, bit 1: B) to which the enter was announced; an exit
     // goes to these sides only.
     uint8_t Announced = 0;
-    uint64_t Stamp = 0;     // step in which it was last tested
     uint32_t Settings = 0;  // Settings_ when it last qualified
   };
   struct Event {
@@ -218,11 +217,10 @@ class PhysicsWorld2D {
   std::vector<uint32_t> Marked_;           // proxies with bMoved or bRequery set
   std::vector<uint32_t> Dirty_;            // proxies with bDirty set
   std::vector<StaticGrid2D::Item> GridItems_;  // scratch of a grid build
-  std::vector<uint32_t> Tests_;            // pairs to test in one step
+  std::vector<uint8_t> Moved_;             // per proxy: bMoved, packed for the pair pass
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
   std::vector<Event> Batch_;               // what one delivery walks
-  std::vector<std::pair<std::shared_ptr<LifeToken>, ITriggerListener2D*>> Scratch_;  // one side's listeners
 
   uint64_t StepNo_ = 0;
   uint32_t Settings_ = 0;  // counts changes of the table, ignored pairs and bodies
