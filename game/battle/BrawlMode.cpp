@@ -1,3 +1,4 @@
+#include "game/battle/AIAgent.h"
 #include "game/battle/BrawlMode.h"
 
 #include "engine/core/ComponentRegistry.h"
@@ -40,6 +41,7 @@ void RegisterBrawlComponents() {
   r.Register<Parachuting>();
   r.Register<PlayerController>();
   r.Register<AIController>();
+  RegisterAIComponents();
 }
 
 namespace {

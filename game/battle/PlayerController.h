@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/Handle.h"
+#include "game/battle/AIController.h"
 #include "game/battle/HeroController.h"
 #include "game/battle/PlayerInput.h"
 
@@ -23,9 +24,5 @@ class PlayerController : public HeroController {
   engine::Vec2 GetMoveInput() override { return Input ? Input->MoveInput() : engine::Vec2{}; }
   void ControllerUpdate() override;
 };
-
-// The controller of a bot. Built so far: a pawn that stands; the brain
-// comes with the bot agents.
-class AIController : public HeroController {};
 
 }  // namespace game

@@ -1,0 +1,146 @@
+#include "game/battle/Perception.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/battle/AIAgent.h"
+#include "game/battle/Hero.h"
+
+namespace game {
+
+namespace L = Constants::Layers;
+
+void Perception::BeginPlay() {
+  if (!ObjectsInSight) ObjectsInSight.emplace();
+  ObjectsInSight->clear();
+  PlayerHero = {};
+  if (engine::CircleCollider2D* c = CCollider.Get()) c->SetEnabled(true);
+  SetEnabled(true);
+}
+
+void Perception::EndPlay() {
+  if (ObjectsInSight) ObjectsInSight->clear();
+  PlayerHero = {};
+  if (engine::CircleCollider2D* c = CCollider.Get()) c->SetEnabled(false);
+  SetEnabled(false);
+}
+
+void Perception::OnDisable() {
+  if (ObjectsInSight) ObjectsInSight->clear();
+  PlayerHero = {};
+}
+
+Hero* Perception::OwnPawn() const {
+  if (const AIAgent* agent = AI.Get())
+    if (Hero* pawn = agent->Pawn.Get()) return pawn;
+  return GetComponentInParent<Hero>(true);
+}
+
+Perception::ObjectList* Perception::ListFor(engine::GameObject* GO) {
+  const Hero* own = OwnPawn();
+  if (!GO || (own && GO == &own->GetGameObject())) return nullptr;
+  if (!ObjectsInSight) {
+    engine::Log::Error(kNoDict, this);
+    return nullptr;
+  }
+  return &(*ObjectsInSight)[GO->Layer()];
+}
+
+void Perception::MarkPlayer(engine::GameObject& GO, bool bEnter) {
+  if (GO.Layer() != L::Hero) return;
+  const Hero* hero = GO.GetComponent<Hero>();
+  if (!hero || hero->PlayerID() != 0) return;
+  PlayerHero = bEnter ? &GO : nullptr;
+}
+
+void Perception::OnTriggerEnter2D(engine::Collider2D& Other) {
+  engine::GameObject* go = Other.IsAlive() ? &Other.GetGameObject() : nullptr;
+  ObjectList* list = ListFor(go);
+  if (!list) return;
+  MarkPlayer(*go, true);
+  list->push_back(go);
+}
+
+void Perception::OnTriggerExit2D(engine::Collider2D& Other) {
+  engine::GameObject* go = Other.IsAlive() ? &Other.GetGameObject() : nullptr;
+  if (!go && ObjectsInSight) {
+    // A destroyed collider: its object reads absent, so drop what reads absent.
+    for (auto& [layer, objects] : *ObjectsInSight) std::erase_if(objects, [](const auto& h) { return !h; });
+    return;
+  }
+  ObjectList* list = ListFor(go);
+  if (!list) return;
+  MarkPlayer(*go, false);
+  auto it = std::find_if(list->begin(), list->end(), [go](const auto& h) { return h.Get() == go; });
+  if (it != list->end()) list->erase(it);
+}
+
+engine::GameObject* Perception::ProcessHeroes(const ObjectList& List, engine::Vec3 Position,
+                                              const engine::GameObject* IgnoreMe) const {
+  const Hero* own = OwnPawn();
+  engine::GameObject* best = nullptr;
+  float bestSqr = 0.0f;
+  for (const auto& handle : List) {
+    engine::GameObject* go = handle.Get();
+    if (!go || go == IgnoreMe) continue;
+    const Hero* hero = go->GetComponent<Hero>();
+    if (!hero || !hero->Alive() || (own && hero->TeamID() == own->TeamID())) continue;
+    const float sqr = (go->GetTransform().Position() - Position).SqrLength();
+    if (!best || sqr < bestSqr) {
+      best = go;
+      bestSqr = sqr;
+    }
+  }
+  return best;
+}
+
+engine::GameObject* Perception::GetNearesstHero(engine::Vec3 Position, int PlayerHeroPriority) const {
+  if (!ObjectsInSight) return nullptr;
+  auto it = ObjectsInSight->find(L::Hero);
+  if (it == ObjectsInSight->end() || it->second.empty()) return nullptr;
+  const ObjectList& heroes = it->second;
+  engine::GameObject* player = PlayerHero.Get();
+  switch (PlayerHeroPriority) {
+    case 1:
+      return player ? player : ProcessHeroes(heroes, Position, nullptr);
+    case 0:
+      return ProcessHeroes(heroes, Position, nullptr);
+    case -1:
+      return ProcessHeroes(heroes, Position, player && heroes.size() >= 2 ? player : nullptr);
+    default:
+      return nullptr;
+  }
+}
+
+engine::GameObject* Perception::GetPickupNearby(bool bHPPortion) const {
+  if (!ObjectsInSight || !PickupBoost) return nullptr;
+  auto it = ObjectsInSight->find(L::PickupItem);
+  if (it == ObjectsInSight->end()) return nullptr;
+  for (const auto& handle : it->second) {
+    engine::GameObject* go = handle.Get();
+    if (!go || !go->ActiveInHierarchy()) continue;
+    const std::optional<std::string> boost = PickupBoost(*go);
+    if (boost && (*boost == kHealUID) == bHPPortion) return go;
+  }
+  return nullptr;
+}
+
+engine::GameObject* Perception::GetNearestFromList(int LayerID, const ObjectList& CheckList, engine::Vec3 Position,
+                                                   const engine::GameObject* Ignore) const {
+  if (LayerID == L::Hero) return ProcessHeroes(CheckList, Position, Ignore);
+  engine::GameObject* best = nullptr;
+  float bestSqr = 0.0f;
+  for (const auto& handle : CheckList) {
+    engine::GameObject* go = handle.Get();
+    if (!go || !go->ActiveInHierarchy()) continue;
+    const float sqr = (go->GetTransform().Position() - Position).SqrLength();
+    if (!best || sqr < bestSqr) {
+      best = go;
+      bestSqr = sqr;
+    }
+  }
+  return best;
+}
+
+}  // namespace game

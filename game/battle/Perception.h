@@ -1,0 +1,81 @@
+#pragma once
+// Perception: the bot's sight - a trigger around its pawn that keeps, per
+// physics layer, the objects in sight in the order they came in, and
+// answers the brain: which enemy hero to go for, which pickup is there.
+//
+// Rules:
+// - The lists live from BeginPlay (emptied) until EndPlay or a disable,
+//   which empty them; contacts before BeginPlay are logged and ignored.
+// - The pawn's own object is never listed.
+// - PlayerHero marks the player's hero (player 0) while it is in sight.
+// - The hero choice is the nearest living hero of another team (the
+//   earlier one on ties); priority 1 takes the player's hero in sight
+//   first, -1 skips it when another is in sight.
+// - A pickup is the first in sight, not the nearest.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/TriggerListener2D.h"
+#include "game/battle/CollisionLayer.h"
+
+namespace game {
+
+class AIAgent;
+class Hero;
+
+class Perception : public CollisionLayer, public engine::ITriggerListener2D {
+ public:
+  static constexpr std::string_view kNoDict = "Dict structure is not initializaed!";
+  static constexpr std::string_view kNoList = "Something went wrong here!";
+  static constexpr std::string_view kHealUID = "HHeal";
+
+  using ObjectList = std::vector<engine::Handle<engine::GameObject>>;
+
+  // ---- editor-set
+  engine::Handle<engine::CircleCollider2D> CCollider;
+
+  template <class A>
+  void Reflect(A& a) {
+    a.Field("CCollider", CCollider);
+  }
+
+  engine::Handle<AIAgent> AI;
+  std::optional<std::map<int, ObjectList>> ObjectsInSight;
+  engine::Handle<engine::GameObject> PlayerHero;
+
+  // The boost behaviour code of an active pickup on an object, none for
+  // anything else (the pickups' own component answers it).
+  std::function<std::optional<std::string>(const engine::GameObject&)> PickupBoost;
+
+  int Layer() const override { return Constants::Layers::Perception; }
+
+  void BeginPlay();
+  void EndPlay();
+  engine::GameObject* GetNearesstHero(engine::Vec3 Position, int PlayerHeroPriority) const;
+  engine::GameObject* GetPickupNearby(bool bHPPortion) const;
+  engine::GameObject* GetNearestFromList(int LayerID, const ObjectList& CheckList, engine::Vec3 Position,
+                                         const engine::GameObject* Ignore) const;
+
+  void OnTriggerEnter2D(engine::Collider2D& Other) override;
+  void OnTriggerExit2D(engine::Collider2D& Other) override;
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  engine::GameObject* ProcessHeroes(const ObjectList& List, engine::Vec3 Position,
+                                    const engine::GameObject* IgnoreMe) const;
+  Hero* OwnPawn() const;
+  // The list for the object's layer after the checks; none when refused.
+  ObjectList* ListFor(engine::GameObject* GO);
+  void MarkPlayer(engine::GameObject& GO, bool bEnter);
+};
+
+}  // namespace game

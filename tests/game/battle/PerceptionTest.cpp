@@ -1,0 +1,126 @@
+// The bot's sight through real trigger contacts in a headless scene: the
+// lists per layer, the player mark, the hero choice and the pickups.
+#include <optional>
+#include <string>
+
+#include "tests/game/battle/AITestFixture.h"
+
+namespace game::test {
+namespace {
+
+namespace L = Constants::Layers;
+
+class PerceptionTest : public AITest {
+ protected:
+  void SetUp() override {
+    AITest::SetUp();
+    B = MakeBot(1, {}, true, 1000.0f);
+  }
+  // Another hero entering the sight (one frame of physics).
+  Parts Enter(int playerId, engine::Vec2 at) {
+    Parts p = Started(playerId, at);
+    Frames();
+    return p;
+  }
+  engine::GameObject* Nearest(int priority) { return B.Sight->GetNearesstHero(B.Agent->Position(), priority); }
+  Bot B;
+};
+
+TEST_F(PerceptionTest, NearestEnemyIsByDistanceWithTiesToTheEarlier) {
+  struct Case {
+    float First, Second;
+    int Expected;  // 0 the first entered, 1 the second
+  };
+  for (const Case& c : {Case{8, 5, 1}, Case{5, 8, 0}, Case{6, 6, 0}}) {
+    SCOPED_TRACE(std::to_string(c.First) + " then " + std::to_string(c.Second));
+    B.Sight->BeginPlay();
+    Parts first = Enter(2, {c.First, 0});
+    Parts second = Enter(3, {0, c.Second});
+    engine::GameObject* expected = c.Expected == 0 ? first.Go() : second.Go();
+    EXPECT_EQ(Nearest(0), expected);
+    EXPECT_EQ(B.Sight->GetNearestFromList(L::Hero, B.Sight->ObjectsInSight->at(L::Hero), {}, nullptr), expected);
+    engine::DestroyImmediate(first.Go());
+    engine::DestroyImmediate(second.Go());
+    Frames();
+  }
+}
+
+TEST_F(PerceptionTest, OwnPawnDeadHeroesAndTheSameTeamAreNoEnemies) {
+  Frames();
+  ASSERT_TRUE(B.Sight->ObjectsInSight);
+  const auto& sight = *B.Sight->ObjectsInSight;
+  EXPECT_TRUE(!sight.contains(L::Hero) || sight.at(L::Hero).empty()) << "its own pawn is never listed";
+
+  Parts dead = Enter(2, {3, 0});
+  dead.HP->HPChange(-1000.0f, -1);
+  Parts mate = Enter(3, {4, 0});
+  mate.H->BHeroData.TeamID = B.P.H->TeamID();
+  EXPECT_EQ(Nearest(0), nullptr);
+  Parts enemy = Enter(4, {9, 0});
+  EXPECT_EQ(Nearest(0), enemy.Go());
+}
+
+TEST_F(PerceptionTest, PlayerPriorityAndTheMark) {
+  Parts player = Enter(0, {8, 0});
+  EXPECT_EQ(B.Sight->PlayerHero.Get(), player.Go());
+  EXPECT_EQ(Nearest(-1), player.Go()) << "the player alone is still chosen";
+
+  Parts enemy = Enter(2, {4, 0});
+  EXPECT_EQ(Nearest(1), player.Go()) << "preferred although farther";
+  EXPECT_EQ(Nearest(0), enemy.Go());
+  enemy.Go()->GetTransform().SetPosition({9, 0, 0});
+  Frames();
+  EXPECT_EQ(Nearest(-1), enemy.Go()) << "avoided although nearer";
+  EXPECT_EQ(Nearest(2), nullptr) << "no such priority";
+
+  player.Go()->GetTransform().SetPosition({30, 0, 0});
+  Frames();
+  EXPECT_EQ(B.Sight->PlayerHero.Get(), nullptr) << "out of sight";
+  EXPECT_EQ(Nearest(1), enemy.Go());
+  EXPECT_EQ(B.Sight->ObjectsInSight->at(L::Hero).size(), 1u);
+}
+
+TEST_F(PerceptionTest, PickupsAreTheFirstActiveInSightOfTheirKind) {
+  B.Sight->PickupBoost = [](const engine::GameObject& go) -> std::optional<std::string> {
+    if (go.Name() == "Heal") return std::string(Perception::kHealUID);
+    if (go.Name() == "Orb") return std::string("XP");
+    return std::nullopt;
+  };
+  engine::GameObject* farOrb = Thing({9, 0}, L::PickupItem, "Orb");
+  Frames();
+  engine::GameObject* nearOrb = Thing({1, 0}, L::PickupItem, "Orb");
+  engine::GameObject* heal = Thing({2, 0}, L::PickupItem, "Heal");
+  Thing({3, 0}, L::PickupItem, "Crate");  // not a pickup
+  Frames();
+  EXPECT_EQ(B.Sight->GetPickupNearby(false), farOrb) << "first in sight, not the nearest";
+  EXPECT_EQ(B.Sight->GetPickupNearby(true), heal);
+  EXPECT_EQ(B.Sight->GetNearestFromList(L::PickupItem, B.Sight->ObjectsInSight->at(L::PickupItem), {}, nullptr),
+            nearOrb);
+
+  farOrb->SetActive(false);  // a taken orb
+  EXPECT_EQ(B.Sight->GetPickupNearby(false), nearOrb);
+  heal->SetActive(false);
+  EXPECT_EQ(B.Sight->GetPickupNearby(true), nullptr);
+}
+
+TEST_F(PerceptionTest, ListsLiveFromBeginPlayToEndPlay) {
+  Enter(2, {5, 0});
+  ASSERT_EQ(B.Sight->ObjectsInSight->at(L::Hero).size(), 1u);
+  B.Sight->EndPlay();
+  EXPECT_TRUE(B.Sight->ObjectsInSight->empty());
+  EXPECT_FALSE(B.Sight->CCollider->Enabled());
+
+  // A sight that never began refuses contacts.
+  Bot other = MakeBot(3, {-20, 0}, false);
+  engine::LogCapture log;
+  Enter(4, {-18, 0});
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, Perception::kNoDict), 1);
+  EXPECT_FALSE(other.Sight->ObjectsInSight);
+
+  B.Sight->BeginPlay();
+  Frames();
+  EXPECT_EQ(B.Sight->ObjectsInSight->at(L::Hero).size(), 1u) << "enabling the sight again enters what is there";
+}
+
+}  // namespace
+}  // namespace game::test
