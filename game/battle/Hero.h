@@ -62,6 +62,7 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   // The boost system's types (game/battle/HeroBoosts.h).
   class ABoostImplementation;
   class BBulletSpawnBoost;
+  class BGunFire;  // a fire mode of the gun (game/battle/BoostGunFire.h)
   class HeroBoosts;
 
   static constexpr std::string_view kNoHealthComponent =

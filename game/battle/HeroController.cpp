@@ -65,6 +65,33 @@ void HeroController::ApplyBoost(std::string_view UID, bool bSelected, int Instig
   ApplyBoost(*info, bSelected, InstigatorID);
 }
 
+void HeroController::RemoveBoost(std::string_view UID, bool bCount) {
+  Hero* pawn = Pawn.Get();
+  if (!pawn || !pawn->Boosts) return;
+  pawn->Boosts->Remove(UID);
+  const std::string uid(UID);
+  if (bCount && SelectedBoosts) CountBoost(*SelectedBoosts, uid, -1);
+  if (AllBoosts) CountBoost(*AllBoosts, uid, -1);
+}
+
+void HeroController::ApplyProfileBoosts(const std::vector<std::string>& UIDs, int InstigatorID) {
+  Hero* pawn = Pawn.Get();
+  if (!pawn || !pawn->Boosts || pawn->Boosts->bProfileBoostsApplied) return;
+  pawn->Boosts->bProfileBoostsApplied = true;
+  for (const std::string& uid : UIDs) ApplyBoost(uid, false, InstigatorID);
+}
+
+void HeroController::AddActiveBoost(const StrInt& NewBoost) {
+  Hero* pawn = Pawn.Get();
+  if (pawn && pawn->Boosts && pawn->Boosts->AddActiveSkill(NewBoost)) NewActiveSkill(NewBoost);
+}
+
+float HeroController::UseActiveSkill(std::string_view BoostUID) {
+  Hero* pawn = Pawn.Get();
+  if (!pawn || !pawn->IsActiveAndEnabled() || !pawn->Boosts) return -1.0f;
+  return pawn->Boosts->UseActiveSkill(BoostUID);
+}
+
 void HeroController::CountBoost(BoostCounts& Table, const std::string& BoostUID, int Amount) {
   if (BoostUID.empty()) return;
   auto it = Table.find(BoostUID);

@@ -4,8 +4,8 @@
 // Built so far: what the hero pawn calls and what its death needs - binding
 // the pawn, moving it every frame from the move input (none in the base),
 // passing its death on through EventOnPawnDead, and the common path of
-// every boost given to it with the boost counts. Not yet built: the
-// player's and the bots' controllers, cards, pickups and active skills.
+// every boost given to it with the boost counts, card grants and active
+// skills.
 //
 // Rules:
 // - The hero sets its own Controller before it calls SetPawn.
@@ -13,11 +13,13 @@
 //   its NotQuiteEndPlay disables it).
 // - Boosts without a UID (built in code: level boosts, pickups) are applied
 //   but never counted.
+// - Boost calls without a pawn or without its boost set do nothing.
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -54,6 +56,24 @@ class HeroController : public engine::Component {
   void ApplyBoost(const BoostInfo& FBI, bool bSelected, int InstigatorID);
   // The boost config's record for UID; nothing when there is none.
   void ApplyBoost(std::string_view UID, bool bSelected, int InstigatorID);
+  // Takes UID's boost away from the pawn: one less in AllBoosts, and in
+  // SelectedBoosts too with bCount. Nothing without a pawn or boost set.
+  virtual void RemoveBoost(std::string_view UID, bool bCount);
+
+  // A bot's difficulty-profile boosts: given once per fresh boost set of the
+  // pawn (a full restart makes a new set), not again at a respawn.
+  void ApplyProfileBoosts(const std::vector<std::string>& UIDs, int InstigatorID);
+
+  // Grants (or with a negative amount takes back) boost cards.
+  void NewBoostToSelect(int Amount) { NewBoostSelectAvailable(Amount); }
+  virtual void NewBoostSelectAvailable(int NewAmount) { UnselectedBoosts += NewAmount; }
+  // Registers an active skill with the pawn's boost set; NewActiveSkill
+  // tells the HUD (player) when it was accepted.
+  void AddActiveBoost(const StrInt& NewBoost);
+  virtual void NewActiveSkill(const StrInt& /*NewBoost*/) {}
+  // The time (seconds since the scene loaded) from which the skill can be
+  // used again; -1 without an active, enabled pawn or for a skill not held.
+  virtual float UseActiveSkill(std::string_view BoostUID);
 
   // Adds Amount to UID's count; nothing for an empty UID; a new entry only
   // for a positive Amount.
