@@ -434,6 +434,8 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
   p.Scale = scale;
   if (p.bStatic) GridChanged(p.Layer);
   if (layer != p.Layer) {
+    // Its pairs qualify again by the new layer.
+    ++Settings_;
     Withdraw(index);
     p.Layer = layer;
     p.Shape = shape;

@@ -284,6 +284,35 @@ TEST_F(Contacts, ChangesToTheTableBodiesAndIgnoresApplyAtTheNextStep) {
   EXPECT_EQ(Take(), (Lines{"A +B", "B +A"}));
 }
 
+TEST_F(Contacts, ALayerChangeAloneEndsAndBeginsContacts) {
+  // Nothing else changes (no body, table or ignore), so only the layer can
+  // end the pair: a moving collider reads it at the step, a static one when
+  // synced.
+  for (const bool bStatic : {false, true}) {
+    SCOPED_TRACE(bStatic ? "static" : "moving");
+    SetUp();
+    BattleTable();
+    Collider2D* body = Circle("Body", {0, 0}, 1.0f, kBody);
+    Collider2D* bullet = Circle("Bullet", {0.5f, 0}, 1.0f, kBullet);
+    if (bStatic) bullet->GetGameObject().AddComponent<Rigidbody2D>()->SetBodyType(BodyType2D::Static);
+    Frame();
+    ASSERT_EQ(Take(), (Lines{"Body +Bullet", "Bullet +Body"}));
+    bullet->GetGameObject().SetLayer(kSight);  // sight meets bodies: the contact stays
+    if (bStatic) bullet->SyncTransform();
+    Frame();
+    EXPECT_EQ(Take(), Lines{});
+    bullet->GetGameObject().SetLayer(kWall);  // walls do not meet bodies
+    if (bStatic) bullet->SyncTransform();
+    Frame();
+    EXPECT_EQ(Take(), (Lines{"Body -Bullet", "Bullet -Body"}));
+    EXPECT_FALSE(Physics2D::IsTouching(*body, *bullet));
+    bullet->GetGameObject().SetLayer(kBullet);
+    if (bStatic) bullet->SyncTransform();
+    Frame();
+    EXPECT_EQ(Take(), (Lines{"Body +Bullet", "Bullet +Body"}));
+  }
+}
+
 TEST_F(Contacts, KinematicBodyWithEverythingFrozenTurnsStaticAndKeepsItsContacts) {
   Collider2D* wall = Circle("Wall", {0, 0}, 1.0f, kWall);
   auto* rb = wall->GetGameObject().AddComponent<Rigidbody2D>();
