@@ -1,10 +1,10 @@
-#include "game/battle/AIAgent.h"
 #include "game/battle/BrawlMode.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/formats/Json.h"
+#include "game/battle/AIAgent.h"
 #include "game/battle/BrawlPlayerSpawner.h"
 #include "game/battle/BrawlPoolInitializer.h"
 #include "game/battle/BrawlRules.h"

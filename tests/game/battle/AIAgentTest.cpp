@@ -1,8 +1,13 @@
 // The bot's brain: its profile and the once-only collider scaling, the
 // timed ticks and their end, missing parts, the no-mesh case, the skill
 // conditions and the player priority.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/core/Instantiate.h"
 
 #include "tests/game/battle/AITestFixture.h"
 
@@ -210,6 +215,28 @@ TEST_F(AIAgentTest, PlayerPriorityDraws) {
   for (int i = 0; i < 400; ++i) ones += b.Agent->GetPlayerHeroPriority();
   EXPECT_GT(ones, 140);
   EXPECT_LT(ones, 260) << "about half of 400";
+}
+
+TEST_F(AIAgentTest, TheAgentTemplateWiresItsParts) {
+  RegisterAIComponents();
+  engine::RegisterNavComponents();
+  const auto file = std::filesystem::path(__FILE__).parent_path() / "../../../content/bundles/general/templates/AIAgent.json";
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << file;
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_TRUE(engine::TemplateLibrary().RegisterFromMemory(std::string(Constants::AssetNames::BP_AIAGENT), text.str()));
+  Templates.push_back(std::string(Constants::AssetNames::BP_AIAGENT));
+  for (int copy = 0; copy < 2; ++copy) {
+    engine::GameObject* go = engine::Instantiate(Constants::AssetNames::BP_AIAGENT);
+    ASSERT_NE(go, nullptr);
+    const AIAgent* agent = go->GetComponent<AIAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->BT.Get(), go->GetComponent<BehaviourTree>()) << "references point into each copy";
+    EXPECT_EQ(agent->N.Get(), go->GetComponent<engine::NavMeshAgent>());
+    EXPECT_EQ(agent->StateUpdater.Get(), go->GetComponent<AIStateUpdater>());
+    EXPECT_NE(agent->StateUpdater->GetState(S::FIRE), nullptr);
+  }
 }
 
 }  // namespace
