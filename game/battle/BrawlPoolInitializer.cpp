@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "game/battle/GrenadeBullet.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
 #include "game/data/Configs.h"
@@ -28,6 +29,11 @@ void BrawlPoolInitializer::AddBulletRelatedTemplatesToPool(const GunInfo& GInfo,
   const int perShot = BulletsPerShot ? BulletsPerShot(GInfo) : configs ? configs->GetBulletAmount(&GInfo) : 1;
   const int amount = std::max(1, perShot);
   AddPoolData(bullet, amount, TheObjectPool::ResizePolicy::GROW);
+  if (GType == GunType::GRENADE) {
+    // A grenade's blast comes from a pool of its own.
+    const engine::TemplateRef blast = Find(GrenadeBullet::ExplosionNameOf(GInfo.BulletUID));
+    if (!blast.Empty()) AddPoolData(blast, amount, TheObjectPool::ResizePolicy::REUSE);
+  }
   if (GType == GunType::NONE) return;
   const std::string impactName = Constants::VFX::GetImpactName(GInfo.BulletUID);
   const engine::TemplateRef impact = Find(impactName);

@@ -1,8 +1,14 @@
 #pragma once
 // Damage: the part of a bullet or an explosion that hurts, a trigger on
-// layer 10 that health triggers (layer 11) meet. Built so far: the values a
-// health component reads and the on-hit call it makes; handing out the
-// on-hit boosts comes with the boost kinds.
+// layer 10 that health triggers (layer 11) meet. The struck health part
+// reads DamageAmount, InstigatorID and TeamID, and calls SpawnOnImpact
+// before it applies the hit.
+//
+// Rules:
+// - A health part of the carrier's team ignores it; team -1 hurts every
+//   team, its instigator included (grenade blasts).
+// - The on-hit boosts are handed out only while a match is running (see
+//   SpawnOnImpact).
 #include <memory>
 #include <vector>
 
@@ -38,8 +44,10 @@ class Damage : public CollisionLayer {
     TeamID = TeamIDToSet;
     SpawnOnImpactBoosts = std::move(SpawnIt);
   }
-  // Called by the struck health part before it applies the damage.
-  virtual void SpawnOnImpact(int /*AimHeroID*/) {}
+  // Called by the struck health part before it applies the damage: hands
+  // each on-hit boost to the running match, which applies it to the struck
+  // hero (or the instigator). Nothing without a running match.
+  virtual void SpawnOnImpact(int AimHeroID);
 };
 
 }  // namespace game

@@ -35,6 +35,7 @@ void RegisterHeroComponents() {
   r.Register<VFXHeroSteps>();
   r.Register<UIHero>();
   r.Register<UIHpDelta>();
+  RegisterGunComponents();
 }
 
 namespace {

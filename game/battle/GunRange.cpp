@@ -1,0 +1,149 @@
+#include "game/battle/GunRange.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/battle/BrawlMode.h"
+#include "game/battle/BrawlState.h"
+#include "game/battle/Gun.h"
+#include "game/battle/GunRangeCircle.h"
+#include "game/battle/Hero.h"
+#include "game/battle/Movement.h"
+#include "game/core/Game.h"
+#include "game/framework/ExtensionMethods.h"
+#include "game/framework/TheObjectPool.h"
+#include "game/services/AssetsStorage.h"
+
+namespace game {
+
+void GunRange::BeginPlay(Gun* GComp, float Range, int TeamIDToSet) {
+  TeamID = TeamIDToSet;
+  Cam = engine::Camera::Main();
+  if (!EnemiesInRange) EnemiesInRange.emplace();
+  CurrentRange = Range;
+  if (engine::CircleCollider2D* c = CCollider.Get()) {
+    c->SetEnabled(true);
+    c->SetRadius(Range);
+  }
+  bActive = true;
+  // A revive in place restarts the routine rather than running two.
+  EnemyUpdateRoutineHandle.Stop();
+  EnemyUpdateRoutineHandle = StartTask(EnemyUpdateRoutine());
+  if (TeamID == 0) TakeRing(GComp);
+}
+
+void GunRange::TakeRing(Gun* GComp) {
+  GunRangeCircle* ring = GRangeCircle.Get();
+  // The ring handed back to its pool (the safe island) is no longer ours.
+  if (ring && !ring->GetGameObject().ActiveSelf()) ring = nullptr;
+  if (!ring) {
+    EnsureRingPool();
+    engine::GameObject* go = TheObjectPool::Get(kRingTag, GetTransform().Position(), 0.0f);
+    ring = go ? go->GetComponent<GunRangeCircle>() : nullptr;
+    GRangeCircle = ring;
+  }
+  if (!ring) return;
+  ring->BeginPlay(GComp);
+  ring->SetRange(CurrentRange);
+  ring->FollowMe = &GetGameObject();
+}
+
+void GunRange::EnsureRingPool() {
+  // The player's first start happens during the match's set-up: the one
+  // ring is built then, never in a steady frame.
+  if (!TheObjectPool::Exist() || TheObjectPool::I()->FindPool(kRingTag)) return;
+  AssetsStorage* assets = Game::Exist() ? Game::I()->GameAssets() : nullptr;
+  const engine::TemplateRef ring = assets ? assets->GetTemplate(kRingTag, kRingBundle) : engine::TemplateRef{};
+  if (!ring.Empty()) TheObjectPool::I()->RuntimeAdd(ring, 1, TheObjectPool::ResizePolicy::REUSE);
+}
+
+void GunRange::UpdateRange(float Range) {
+  CurrentRange = Range;
+  if (engine::CircleCollider2D* c = CCollider.Get()) c->SetRadius(Range);
+  if (GunRangeCircle* ring = GRangeCircle.Get()) ring->SetRange(Range);
+}
+
+void GunRange::EndPlay() {
+  if (EnemiesInRange) EnemiesInRange->clear();
+  if (engine::CircleCollider2D* c = CCollider.Get()) c->SetEnabled(false);
+  bActive = false;
+  EnemyUpdateRoutineHandle.Stop();
+  EnemyUpdateRoutineHandle = {};
+  EnemyInRange = {};
+}
+
+void GunRange::OnDisable() {
+  if (EnemiesInRange) EnemiesInRange->clear();
+}
+
+engine::Task GunRange::EnemyUpdateRoutine() {
+  co_await engine::NextFrame();
+  while (bActive) {
+    UpdateTracking();
+    co_await engine::WaitSeconds(kUpdatePeriod);
+  }
+  EnemyUpdateRoutineHandle = {};
+}
+
+void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
+  if (!EnemiesInRange) {
+    engine::Log::Error(std::string(kNoList), &GetGameObject());
+    return;
+  }
+  EnemiesInRange->push_back(&Other.GetGameObject());
+  UpdateTracking();
+}
+
+void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
+  if (!EnemiesInRange) {
+    engine::Log::Error(std::string(kNoList), &GetGameObject());
+    return;
+  }
+  engine::GameObject* go = &Other.GetGameObject();
+  for (auto it = EnemiesInRange->begin(); it != EnemiesInRange->end(); ++it) {
+    if (it->Get() == go) {
+      EnemiesInRange->erase(it);
+      break;
+    }
+  }
+  UpdateTracking();
+}
+
+engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
+  if (!EnemiesInRange) return nullptr;
+  const engine::Camera* cam = Cam.Get();
+  const engine::Vec3 me = GetTransform().Position();
+  engine::GameObject* best = nullptr;
+  float bestSqr = 0.0f;
+  for (const auto& entry : *EnemiesInRange) {
+    engine::GameObject* go = entry.Get();
+    if (!go) continue;
+    const Hero* hero = go->GetComponent<Hero>();
+    if (!hero || !hero->Alive() || hero->TeamID() == TeamID) continue;
+    const engine::Vec3 at = go->GetTransform().Position();
+    if (!ExtensionMethods::IsOnScreen(cam, at)) continue;
+    const float sqr = (at - me).SqrLength();
+    if (!best || sqr < bestSqr) {
+      best = go;
+      bestSqr = sqr;
+    }
+  }
+  return best;
+}
+
+void GunRange::UpdateTracking() {
+  Movement* move = MoveComp.Get();
+  if (!move) return;
+  engine::GameObject* target = FindNearestVisibleEnemy();
+  EnemyInRange = target;
+  if (target) {
+    move->TrackIt(target, kTrackTime);
+    return;
+  }
+  if (!Game::Exist()) return;
+  const BrawlMode* brawl = Game::I()->Brawl();
+  if (!brawl || !brawl->BState) return;
+  if (Hero* nearest = brawl->BState->GetNearestEnemy(Pawn.Get()))
+    move->TrackIt(&nearest->GetGameObject(), kTrackTime);
+}
+
+}  // namespace game
