@@ -39,7 +39,8 @@ constexpr const char* kMap = R"({"Objects": [
   {"Id": 1, "Name": "Main Camera", "Tag": "MainCamera", "Position": [0, 0, -10], "Components": [
      {"Type": "Camera", "Fields": {"OrthographicSize": 6}}, {"Type": "CameraFollow", "Id": 11}]},
   {"Id": 2, "Name": "Arena", "Components": [{"Type": "Environment", "Id": 12,
-     "Fields": {"SpawnPositions": [[0, 0, 0], [9, 0, 0], [-9, 0, 0], [0, 5, 0], [0, -5, 0]]}}]},
+     "Fields": {"SpawnPositions": [[9, 0, 0], [-9, 0, 0], [0, 5, 0], [0, -5, 0], [0, 0, 0]],
+                "bRandomizeSpawnPsotions": false, "DistanceToPlayerLimit": 100}}]},
   {"Id": 3, "Name": "HUD", "Components": [{"Type": "UIBrawlController", "Id": 13}]},
   {"Id": 4, "Name": "Spawner", "Components": [{"Type": "BrawlPlayerSpawner", "Id": 14,
      "Fields": {"CamFollow": {"Ref": 11}}}]},
@@ -215,8 +216,8 @@ TEST_F(BrawlMatch, StartsFromTheCampaignSetUpWithTheCameraOnThePlayer) {
     ASSERT_NE(hero, nullptr) << id;
     EXPECT_TRUE(hero->Alive()) << id;
   }
-  // The player, spawned first, takes a point; each bot the free point
-  // farthest from the player.
+  // The player, spawned first, takes the first point; each bot the next
+  // one more than 10 units from the player.
   EXPECT_NEAR(State->GetPlayerPos().x, 9.0f, 0.1f) << "one frame of walking right";
   EXPECT_EQ(State->GetHero(1)->GetTransform().Position(), (engine::Vec3{-9, 0, 0}));
   EXPECT_EQ(State->GetHero(2)->GetTransform().Position(), (engine::Vec3{0, 5, 0}));
