@@ -2,6 +2,10 @@
 // come back after a delay with their countdown label.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/Instantiate.h"
 #include "engine/render/RenderHook.h"
 #include "engine/render/TextRenderer.h"
@@ -164,6 +168,41 @@ TEST_F(PickupTest, HidingTheOrbContainerPlaysTheEffectAtEveryShownOrb) {
   ASSERT_EQ(Played(PickupItem::kDestroyXPVFX), 1);
   container->SetActive(false);
   EXPECT_EQ(Played(PickupItem::kDestroyXPVFX), 3) << "two more shown orbs; the portion plays none";
+}
+
+// The shipped pickup templates carry the parts and codes the arena reads.
+TEST_F(PickupTest, ShippedTemplatesHaveTheirParts) {
+  const char* root = std::getenv("GAME_SOURCE_DIR");
+  if (!root) GTEST_SKIP() << "run through ctest (GAME_SOURCE_DIR)";
+  engine::RegisterRenderComponents();
+  struct Case {
+    const char* Path;
+    const char* Code;  // the item's code, or empty for none
+    bool bPooled;
+  };
+  for (const Case& c : {Case{"general/templates/HealthPortion.json", "HHeal", true},
+                        Case{"general/templates/ExperienceOrb.json", "HXP", false},
+                        Case{"general/templates/VFX_DestroyXPPickup.json", "", true},
+                        Case{"general/templates/PickupParent.json", "HHeal", false},
+                        Case{"battlefields/templates/DamageZone.json", "", false}}) {
+    std::ifstream in(std::string(root) + "/content/bundles/" + c.Path);
+    ASSERT_TRUE(in) << c.Path;
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::TemplateLibrary().RegisterFromMemory("Shipped", text.str());
+    engine::GameObject* go = engine::Instantiate("Shipped");
+    engine::TemplateLibrary().UnregisterFromMemory("Shipped");
+    ASSERT_NE(go, nullptr) << c.Path;
+    const PickupItem* item = go->GetComponentInChildren<PickupItem>(true);
+    EXPECT_EQ(item ? item->BoostImplUID : "", c.Code) << c.Path;
+    EXPECT_EQ(go->GetComponent<PoolObject>() != nullptr, c.bPooled) << c.Path;
+    if (const PickupParent* parent = go->GetComponent<PickupParent>()) {
+      EXPECT_TRUE(parent->Item && parent->Timer) << c.Path;
+      EXPECT_TRUE(go->ActiveSelf()) << "a parent with its item stays on";
+    }
+    if (const BrawlDamageZone* zone = go->GetComponent<BrawlDamageZone>())
+      EXPECT_GT(zone->InitialColliderRadius, 0.0f) << c.Path;
+  }
 }
 
 }  // namespace
