@@ -77,6 +77,10 @@ void Bullet::PrepareToLaunch(int TeamIDToSet, const Damage::SpawnBoosts& BoostsS
 
 void Bullet::Update() {
   if (!bActive) return;
+  if (bStoppedByHero_) {
+    BulletDestroy();
+    return;
+  }
   UpdatePosition();
   if (!bActive) return;  // stopped by an obstacle on the way
   ElapsedTime += engine::Time::DeltaTime();
@@ -116,7 +120,9 @@ void Bullet::OnHeroTrigger(int /*HeroID*/, engine::Vec2 Normal, engine::Vec2 /*C
     case ETriggerBehaviour::HERO_PENETRATION:
       break;
     default:
-      BulletDestroy();
+      // Destroyed after the physics step, so the damage part's contact with
+      // this hero's health in the same step still counts.
+      bStoppedByHero_ = true;
       break;
   }
 }
@@ -168,11 +174,13 @@ void Bullet::SpawnImpact(engine::Vec2 Normal, engine::Vec2 ContactPoint) {
 
 void Bullet::BulletDestroy() {
   bActive = false;
+  bStoppedByHero_ = false;
   PoolExtensionMethods::PoolDestroy(&GetGameObject());
 }
 
 void Bullet::PoolBeginPlay() {
   bActive = true;
+  bStoppedByHero_ = false;
   for (auto& c : AllObjectColliders)
     if (engine::Collider2D* collider = c.Get()) collider->SetEnabled(true);
 }

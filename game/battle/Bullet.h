@@ -10,8 +10,8 @@
 //   frame still meets it. Meeting an obstacle: bounce (reflect about the
 //   normal), pass, or show the impact effect and be destroyed, by Flags.
 // - A struck hero tells the bullet (OnHeroTrigger): bounce, pass or be
-//   destroyed, by Flags. The damage part hurts whatever it touches either
-//   way.
+//   destroyed, by Flags; a stopped bullet goes back after the physics
+//   step, so its damage part hurts that hero in the same step either way.
 // - Flag bits: 1 bounce off obstacles, 2 pass obstacles, 4 bounce off
 //   heroes, 8 pass heroes; a set bounce bit wins over its partner.
 // - The transform's up axis points along the flight.
@@ -108,6 +108,7 @@ class Bullet : public CollisionLayer, public TheObjectPool::IPoolObject {
   float CastRadius();
 
   engine::Random FallbackRnd_;
+  bool bStoppedByHero_ = false;
 };
 
 }  // namespace game
