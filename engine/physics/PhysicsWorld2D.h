@@ -24,6 +24,7 @@
 #include <box2d/b2_dynamic_tree.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -82,34 +83,36 @@ class PhysicsWorld2D {
     uint32_t Bits = 0;  // +0 degrees
     float Cos = 1.0f, Sin = 0.0f;
   };
-  // What the pair tests read comes first, in one cache line.
+  // Laid out by use: the first cache line is what the pair tests and the
+  // per-step follow read, the second the rest of the follow, then the cold.
   struct alignas(64) Proxy {
     Shape2D Shape;
-    b2AABB Fat;  // its bounds in the broadphase, kept here for the pair tests
-    Collider2D* C = nullptr;  // null: a free slot
+    b2AABB Fat;                // its bounds in the broadphase, kept here for the pair tests
     GameObject* Go = nullptr;  // the collider's object
-    uint64_t Id = 0;          // the collider's instance id: its creation order
-    uint64_t Body = 0;        // instance id of its Rigidbody2D, else its own
     int Layer = 0;
     bool bStatic = false;
     // A circle without offset: its shape is made here from LocalRadius, not
     // through the collider's ShapeAt (the same arithmetic).
     bool bPlainCircle = false;
-    float LocalRadius = 0.0f;
-    int32_t Tree = -1;  // statics: node in StaticTrees_[Layer]
-    uint32_t LayerSlot = kNone;  // moving: index in MovingByLayer_[Layer]
+    bool bMoved = false;    // test its pairs at the next step
+    bool bRequery = false;  // look for new pairs at the next step
     // The pose the shape was made from, so an unmoved collider costs three
     // transform reads and a compare.
     Vec2 Pos;
     float Rot = 0.0f;
     Vec2 Scale;
+    float LocalRadius = 0.0f;
     RotationMemo ParentTurn;  // of its parent's local rotation
+    Collider2D* C = nullptr;  // null: a free slot
+    uint32_t LayerSlot = kNone;  // moving: index in MovingByLayer_[Layer]
     uint32_t MovingSlot = kNone;
-    bool bMoved = false;    // test its pairs at the next step
-    bool bRequery = false;  // look for new pairs at the next step
-    bool bDirty = false;    // place again at the next step
+    int32_t Tree = -1;       // statics: node in StaticTrees_[Layer]
+    bool bDirty = false;     // place again at the next step
+    uint64_t Id = 0;         // the collider's instance id: its creation order
+    uint64_t Body = 0;       // instance id of its Rigidbody2D, else its own
     std::vector<uint32_t> Pairs;
   };
+  static_assert(offsetof(Proxy, bRequery) < 64 && offsetof(Proxy, ParentTurn) + sizeof(RotationMemo) <= 128);
   struct Pair {
     uint32_t A = kNone;  // the proxy of the older collider
     uint32_t B = kNone;
