@@ -70,12 +70,14 @@ void BrawlDamageZone::Shrink(float DeltaTime) {
 }
 
 void BrawlDamageZone::OnTriggerEnter2D(engine::Collider2D& Other) {
-  if (!bActive) return;
+  if (!bActive || !IsActiveAndEnabled()) return;
   if (Hero* hero = Other.GetComponent<Hero>()) ToggleDOT(hero, false);
 }
 
 void BrawlDamageZone::OnTriggerExit2D(engine::Collider2D& Other) {
-  if (!bActive || !Other.IsAlive()) return;
+  // A zone that is switched off (the way to the island) ends every contact:
+  // that is not a hero leaving the circle.
+  if (!bActive || !IsActiveAndEnabled() || !Other.IsAlive()) return;
   if (Hero* hero = Other.GetComponent<Hero>()) ToggleDOT(hero, true);
 }
 

@@ -95,6 +95,12 @@ TEST_F(ArenaTest, LeavingTheCircleGivesTheDamageBoostAndComingBackTakesIt) {
   Frames(2);
   EXPECT_FALSE(controller->Removed.empty());
   EXPECT_EQ(controller->Removed.back(), "DamageZoneDOT") << "removed without counting";
+
+  // Switching the zone off (the way to the island) is no hero leaving it.
+  controller->Applied.clear();
+  zone->GetGameObject().SetActive(false);
+  Frames(2);
+  EXPECT_TRUE(controller->Applied.empty());
 }
 
 TEST_F(ArenaTest, ZoneKillOnlyWhileActive) {
