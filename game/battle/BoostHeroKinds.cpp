@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/battle/BattleMath.h"
+#include "game/battle/ExplosionDamage.h"
 #include "game/battle/Health.h"
 #include "game/battle/HeroController.h"
 #include "game/battle/Movement.h"
@@ -181,7 +182,11 @@ void BSpawnObject::OnAdd(Hero* Aim) {
   ABoostImplementation::OnAdd(Aim);
   Hero* owner = Owner.Get();
   if (ObjectToSpawn.empty() || !owner) return;
-  TheObjectPool::Get(ObjectToSpawn, owner->GetTransform().Position(), 0.0f);
+  engine::GameObject* go = TheObjectPool::Get(ObjectToSpawn, owner->GetTransform().Position(), 0.0f);
+  // A harmless circle of the owner's team: the object's other parts (say a
+  // trigger that hands out boosts to that team) do the work.
+  if (ExplosionDamage* circle = go ? go->GetComponent<ExplosionDamage>() : nullptr)
+    circle->BeginPlay(0.0f, owner->TeamID(), owner->TeamID(), Radius, {});
 }
 
 // ---- active skill grant

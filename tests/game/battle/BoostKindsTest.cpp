@@ -300,3 +300,23 @@ TEST_F(BoostTest, OnHitBoostRidesOnShotsAndIsNeverListed) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(BoostTest, SpawnedObjectAppearsAtTheHero) {
+  Named({}, {"Obj_Mine"});
+  Parts p = Hatless(0, 100.0f, {2, 3});
+  Give(p, Rec("SpawnObject", {0, 2}, {"Obj_Mine"}));
+  ASSERT_EQ(Played("Obj_Mine"), 1);
+  PoolObject* mine = TheObjectPool::I()->FindPool("Obj_Mine")->InUse(0);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->GetTransform().Position().XY(), (engine::Vec2{2, 3}));
+  engine::LogCapture log;
+  Give(p, Rec("SpawnObject", {0, 2}));  // no tag: the SVals error, nothing spawned
+  EXPECT_EQ(Played("Obj_Mine"), 1);
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+}
+
+}  // namespace
+}  // namespace game::test
