@@ -136,7 +136,10 @@ void Hero::HeroBoosts::BeforeRevive() { SetTicking(false); }
 
 void Hero::HeroBoosts::EndPlay() {
   SetTicking(false);
-  for (std::vector<BoostPtr>* list : {&Boosts, &TickingBoosts, &ToRemove}) {
+  // Only held boosts are undone, each once: a boost queued for removal is
+  // either still held (undone here with the others) or not applied at all,
+  // and undoing it again would divide a multiplier out twice.
+  for (std::vector<BoostPtr>* list : {&Boosts, &TickingBoosts}) {
     // A copy: an undo may queue further removals.
     const std::vector<BoostPtr> copy = *list;
     for (const BoostPtr& b : copy)

@@ -258,3 +258,25 @@ TEST_F(BoostTest, ActiveSkillCoolsDownAndCannotBeAddedTwice) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(BoostTest, EndOfPlayUndoesEveryHeldBoostOnce) {
+  Parts p = Hatless();
+  const float damage = p.G->BulletData->Damage;
+  auto dmg = Give(p, Rec("BDMG", {-1, 2.0f}));
+  Give(p, Rec("BSize", {999, 2.0f}));
+  Frames(1);
+  ASSERT_FLOAT_EQ(p.G->BulletData->Damage, damage * 2);
+  p.H->Boosts->Remove(dmg);  // queued, not yet taken out
+  p.H->EndPlay();
+  EXPECT_FLOAT_EQ(p.G->BulletData->Damage, damage);
+  EXPECT_FLOAT_EQ(p.G->BulletData->Radius, 0.25f);
+  EXPECT_TRUE(p.H->Boosts->Boosts.empty());
+  EXPECT_TRUE(p.H->Boosts->TickingBoosts.empty());
+  EXPECT_TRUE(p.H->Boosts->ToRemove.empty());
+}
+
+}  // namespace
+}  // namespace game::test
