@@ -178,7 +178,9 @@ TEST_F(ArenaTest, NeutralCollidersNeverMeetEachOther) {
   Frames(1);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      if (i != j) EXPECT_TRUE(engine::Physics2D::GetIgnoreCollision(*colliders[i], *colliders[j])) << i << j;
+      if (i != j) {
+        EXPECT_TRUE(engine::Physics2D::GetIgnoreCollision(*colliders[i], *colliders[j])) << i << j;
+      }
   EXPECT_FALSE(engine::Physics2D::GetIgnoreCollision(*colliders[0], *free));
 }
 

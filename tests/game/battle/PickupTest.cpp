@@ -200,8 +200,9 @@ TEST_F(PickupTest, ShippedTemplatesHaveTheirParts) {
       EXPECT_TRUE(parent->Item && parent->Timer) << c.Path;
       EXPECT_TRUE(go->ActiveSelf()) << "a parent with its item stays on";
     }
-    if (const BrawlDamageZone* zone = go->GetComponent<BrawlDamageZone>())
+    if (const BrawlDamageZone* zone = go->GetComponent<BrawlDamageZone>()) {
       EXPECT_GT(zone->InitialColliderRadius, 0.0f) << c.Path;
+    }
   }
 }
 
