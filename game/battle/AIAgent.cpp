@@ -11,7 +11,6 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "game/battle/AIStateUpdater.h"
 #include "game/battle/BehaviourTree.h"
-#include "game/battle/BrawlMode.h"
 #include "game/battle/Gun.h"
 #include "game/battle/Health.h"
 #include "game/battle/Hero.h"
@@ -62,9 +61,6 @@ void AIAgent::BeginPlay(Hero* PawnToSet) {
     SetEnabled(false);
     return;
   }
-  // The pawn copies its navigation agent's position every frame.
-  if (!PawnToSet->AIAgent) PawnToSet->AIAgent = N;
-
   bActive = true;
   OnOff();
   if (AIStateUpdater* runner = StateUpdater.Get()) runner->BeginPlay(PawnToSet);
@@ -77,6 +73,10 @@ void AIAgent::BeginPlay(Hero* PawnToSet) {
   const bool bHasMesh = nav->GetNavMesh() || engine::NavMeshCache::Global().Active();
   if (bHasMesh && !nav->IsOnNavMesh()) nav->SetNavMesh(nav->GetNavMesh());  // places it again
   nav->Warp(at.XY());
+  // The pawn copies its navigation agent's position every frame; an agent
+  // with no mesh under it cannot move, so the pawn is left alone (it stands,
+  // and whatever places it keeps it there).
+  PawnToSet->AIAgent = nav->IsOnNavMesh() ? nav : nullptr;
   if (!bHasMesh && !bNoMeshLogged_) {
     bNoMeshLogged_ = true;
     engine::Log::Warning(kNoNavMesh, this);
@@ -93,9 +93,6 @@ void AIAgent::MakeProfile(Hero& PawnRef) {
     engine::Log::Error(std::string(kBadProfile) + std::to_string(static_cast<int>(PawnRef.AIDifficulty())), this);
     AIProps = FallbackProfile();
   }
-  // The bot's draws come from the match's source, so a seeded match repeats.
-  if (Game::Exist())
-    if (BrawlMode* brawl = Game::I()->Brawl()) Rnd.Seed(brawl->Rnd.NextU64());
   ScaleColliders(PawnRef);
   BehaviourUpdateDeltaTime = AIProps->BehaviourUpdateFrequency;
 }

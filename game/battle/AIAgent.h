@@ -14,9 +14,11 @@
 //   profile's boosts are applied at every BeginPlay (respawns too).
 // - The task ends by itself once it sees the pawn dead; the next BeginPlay
 //   starts a new one. Toogle(false) stops it.
-// - Draws come from Rnd, seeded from the match's random source at the first
-//   BeginPlay (tests seed it themselves).
-// - Without a navigation mesh the bot stands still; that is logged once.
+// - Draws come from Rnd, which the spawner seeds from the match's random
+//   source (tests seed it themselves).
+// - BeginPlay binds the pawn to the navigation agent (the pawn copies its
+//   position) only when the agent stands on a mesh. Without a navigation
+//   mesh the bot stands still, unbound; that is logged once.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,9 +1,11 @@
 #include "game/battle/BrawlPlayerSpawner.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/battle/AIAgent.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlPoolInitializer.h"
 #include "game/battle/BrawlRules.h"
@@ -91,9 +93,39 @@ bool BrawlPlayerSpawner::InitPawnAndController(Hero* HPawn, HeroController* HCon
     }
     if (auto* player = dynamic_cast<PlayerController*>(HControlller)) player->UIBrawl = brawl->UIBrawl;
   }
+  if (BHeroInfo.PlayerID != 0 && !AddAIAgent(HPawn, HControlller))
+    engine::Log::Error(kCantAddAgent, &HPawn->GetGameObject());
   if (engine::GameObject* heroes = HeroesContainer.Get()) HPawn->GetTransform().SetParent(&heroes->GetTransform(), true);
   if (engine::GameObject* controllers = ControllersContainer.Get())
     HControlller->GetTransform().SetParent(&controllers->GetTransform(), true);
+  return true;
+}
+
+bool BrawlPlayerSpawner::AddAIAgent(Hero* HPawn, HeroController* HControlller) {
+  BrawlMode* brawl = Brawl.Get();
+  if (!HPawn || !brawl || !brawl->BState || !brawl->BState->BData) return false;
+  const engine::TemplateRef t = Find(Constants::AssetNames::BP_AIAGENT, kGeneralBundle);
+  engine::GameObject* go = t.Empty() ? nullptr : t.Instantiate();
+  AIAgent* agent = go ? go->GetComponent<AIAgent>() : nullptr;
+  if (!agent) {
+    if (go) engine::Destroy(go);
+    return false;
+  }
+  // The bots' first decisions spread over one second.
+  const int players = static_cast<int>(brawl->BState->BData->Players.size());
+  float offset = players > 1 ? 1.0f / static_cast<float>(players - 1) * static_cast<float>(HPawn->PlayerID()) : 0.0f;
+  if (offset > 1.0f || offset < 0.0f) {
+    engine::Log::Error("Gotcha! Offset: " + std::to_string(offset) + "  PlayerID: " + std::to_string(HPawn->PlayerID()) +
+                           " ",
+                       this);
+    offset = std::fmod(offset, 1.0f);
+    engine::Log::Error("Gotcha! AfterOffset: " + std::to_string(offset), this);
+  }
+  agent->InitialFreqOffset = offset;
+  agent->Rnd.Seed(brawl->Rnd.NextU64());
+  // The agent binds the pawn to its navigation agent (when on a mesh).
+  if (auto* bot = dynamic_cast<AIController*>(HControlller)) bot->AI = agent;
+  agent->BeginPlay(HPawn);
   return true;
 }
 
@@ -135,6 +167,8 @@ void BrawlPlayerSpawner::ReviveAll() {
     pawn->GetTransform().SetPosition(env ? env->GetSpawnPos(state.GetPlayerPos()) : engine::Vec3{});
     pawn->GetGameObject().SetActive(true);
     pawn->BeginPlay(entry, controller);
+    if (auto* bot = dynamic_cast<AIController*>(controller))
+      if (AIAgent* agent = bot->AI.Get()) agent->BeginPlay(pawn);
     if (UIHero* ui = pawn->UI.Get()) ui->GetGameObject().SetActive(true);
     controller->EventOnPawnDead.Remove(brawl, &BrawlMode::OnHeroDead);
     controller->EventOnPawnDead.Add(brawl, &BrawlMode::OnHeroDead);

@@ -11,9 +11,9 @@
 //   be made is logged and skipped.
 // - A restart and a revive reuse the objects of the first spawn; nothing is
 //   instantiated again.
-// - Built so far: controllers, heroes and their bullet pools; the hero
-//   models, gun models, hats, steps effects, overhead widgets and bot
-//   agents come with the visuals and the bots.
+// - Built so far: controllers, heroes, bot agents and their bullet pools;
+//   the hero models, gun models, hats, steps effects and overhead widgets
+//   come with the visuals.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,6 +42,7 @@ class BrawlPlayerSpawner : public engine::Component {
   static constexpr std::string_view kNoCamFollow = "Camera follow reference is not set!";
   static constexpr std::string_view kInvincible = "Invincible";
   static constexpr std::string_view kGeneralBundle = "general";
+  static constexpr std::string_view kCantAddAgent = "Can't add AIAgent to Hero!:(";
 
   // ---- editor-set
   engine::Handle<BrawlMode> Brawl;
@@ -75,6 +76,8 @@ class BrawlPlayerSpawner : public engine::Component {
   HeroController* SpawnController(std::string_view Name);
   Hero* SpawnHero(std::string_view Name);
   bool InitPawnAndController(Hero* HPawn, HeroController* HControlller, const FBrawlHero& BHeroInfo);
+  // A bot's brain from the "AIAgent" template, bound to the pawn and started.
+  bool AddAIAgent(Hero* HPawn, HeroController* HControlller);
   void SetCameraFollowObject(engine::GameObject& GO);
   void CampaignAfterSpawnRoutine();
   engine::TemplateRef Find(std::string_view Name, std::string_view Bundle) const;

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/battle/AIAgent.h"
+#include "game/battle/AIController.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
 #include "game/battle/DeathmatchRules.h"
@@ -80,6 +82,9 @@ void BrawlRules::ReviveAsANewSpawnedHero(Hero* AIHero) {
   AIHero->GetGameObject().SetActive(true);
   if (Environment* env = brawl ? brawl->Env.Get() : nullptr)
     AIHero->GetTransform().SetPosition(env->GetSpawnPos(State->GetPlayerPos()));
+  // The brain first: it puts the bot's navigation agent where the pawn now is.
+  if (auto* bot = dynamic_cast<AIController*>(AIHero->Controller.Get()))
+    if (AIAgent* agent = bot->AI.Get()) agent->BeginPlay(AIHero);
   AIHero->Revive();
   if (HeroController* c = AIHero->Controller.Get(); c && brawl) {
     c->EventOnPawnDead.Remove(brawl, &BrawlMode::OnHeroDead);

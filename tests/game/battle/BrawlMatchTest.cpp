@@ -111,6 +111,7 @@ class BrawlMatch : public test::RootTest {
     Hub->AllHats = hats;
     AIConfig ai;
     ai.AIDifficulties.resize(3);
+    for (AIInfo& d : ai.AIDifficulties) d.ColliderSizeDelta = {1.0f, 1.0f};  // bots keep their collider size
     Hub->AI = ai;
     BoostConfig boosts;
     for (const char* uid : {BrawlRules::kHeroKillExperience.data(), "Invincible"}) {
