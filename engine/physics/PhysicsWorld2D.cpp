@@ -710,11 +710,20 @@ bool PhysicsWorld2D::IsTouching(const Collider2D& a, const Collider2D& b) const 
 
 void PhysicsWorld2D::Deliver() {
   bDelivering_ = true;
-  std::sort(Exits_.begin(), Exits_.end(), kContactOrder);
-  std::sort(Enters_.begin(), Enters_.end(), kContactOrder);
   Batch_.clear();
-  for (auto* list : {&Pending_, &Exits_, &Enters_}) {
-    for (Event& e : *list) Batch_.push_back(std::move(e));
+  for (Event& e : Pending_) Batch_.push_back(std::move(e));
+  Pending_.clear();
+  // The step's exits, then its enters, each by contact order: indices are
+  // sorted, and each event moved once.
+  for (auto* list : {&Exits_, &Enters_}) {
+    const std::vector<Event>& l = *list;
+    Order_.resize(l.size());
+    for (uint32_t i = 0; i < Order_.size(); ++i) Order_[i] = i;
+    std::sort(Order_.begin(), Order_.end(), [&l](uint32_t x, uint32_t y) {
+      if (l[x].Id[0] != l[y].Id[0]) return l[x].Id[0] < l[y].Id[0];
+      return l[x].Id[1] != l[y].Id[1] ? l[x].Id[1] < l[y].Id[1] : x < y;
+    });
+    for (uint32_t i : Order_) Batch_.push_back(std::move((*list)[i]));
     list->clear();
   }
   for (size_t i = 0; i < Batch_.size(); ++i) {

@@ -224,6 +224,7 @@ class PhysicsWorld2D {
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
   std::vector<Event> Batch_;               // what one delivery walks
+  std::vector<uint32_t> Order_;            // scratch: a list's events in contact order
 
   uint64_t StepNo_ = 0;
   uint32_t Settings_ = 0;  // counts changes of the table, ignored pairs and bodies
