@@ -49,8 +49,9 @@ void GunRange::TakeRing(Gun* GComp) {
 
 void GunRange::EnsureRingPool() {
   // The player's first start happens during the match's set-up: the one
-  // ring is built then, never in a steady frame.
-  if (!TheObjectPool::Exist() || TheObjectPool::I()->FindPool(kRingTag)) return;
+  // ring is built then, never in a steady frame. A map without a pool
+  // manager gets its own here (the match's bullet pools go there too).
+  if (TheObjectPool::I()->FindPool(kRingTag)) return;
   AssetsStorage* assets = Game::Exist() ? Game::I()->GameAssets() : nullptr;
   const engine::TemplateRef ring = assets ? assets->GetTemplate(kRingTag, kRingBundle) : engine::TemplateRef{};
   if (!ring.Empty()) TheObjectPool::I()->RuntimeAdd(ring, 1, TheObjectPool::ResizePolicy::REUSE);
