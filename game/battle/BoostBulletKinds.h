@@ -20,8 +20,6 @@ namespace game {
 // A multiplier read from FVals[1]; Valid is false for 0 and non-finite ones.
 class BMultiplierBoost : public Hero::ABoostImplementation {
  public:
-  static constexpr std::string_view kBadMultiplier = "Boost multiplier of 0 skipped: ";
-
   BMultiplierBoost(BoostInfo BData, int InstigatorIDToSet);
   float Multiplier() const { return MF_; }
   bool Valid() const { return bValid_; }

@@ -41,8 +41,7 @@ void BGunFireMF::OnAdd(Hero* Aim) {
   Hero::HeroBoosts* set = owner ? owner->Boosts.get() : nullptr;
   const Hero::BGunFire* first = set && !set->FireMode.empty() ? set->FireMode.front().get() : nullptr;
   if (!first || !first->FireData || first->FireData->empty()) {
-    engine::Log::Error("Something wrong with GunFire Data! Angle: " + std::to_string(AngleMF) +
-                       "  Time: " + std::to_string(TimeMF));
+    engine::Log::Error(std::string(kBadData) + "Angle: " + std::to_string(AngleMF) + "  Time: " + std::to_string(TimeMF));
     return;
   }
   std::vector<Hero::BGunFire::FireStruct> entries;
@@ -68,7 +67,7 @@ BGunFireRate::BGunFireRate(BoostInfo BData, int InstigatorIDToSet)
     : ABoostImplementation(std::move(BData), InstigatorIDToSet) {
   FireRateMF = GetFVal(1);
   if (FireRateMF == 0.0f || !std::isfinite(FireRateMF)) {
-    engine::Log::Error("Boost multiplier of 0 skipped: " + Data.ToString());
+    engine::Log::Error(std::string(kBadMultiplier) + Data.ToString());
     FireRateMF = 1.0f;
   }
 }

@@ -36,6 +36,8 @@ class Hero::BGunFire : public Hero::ABoostImplementation {
 
 class BGunFireMF : public Hero::ABoostImplementation {
  public:
+  static constexpr std::string_view kBadData = Hero::BGunFire::kBadData;
+
   float AngleMF = 1.0f;
   float TimeMF = 1.0f;
   std::shared_ptr<Hero::BGunFire> AddedFireMOde;

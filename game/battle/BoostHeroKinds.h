@@ -53,8 +53,6 @@ class BHeroHealthDelta : public Hero::ABoostImplementation {
 
 class BHeroMaxHP : public Hero::ABoostImplementation {
  public:
-  static constexpr std::string_view kBadMultiplier = "Boost multiplier of 0 skipped: ";
-
   float MaxHPMF = 1.0f;
 
   BHeroMaxHP(BoostInfo BData, int InstigatorIDToSet);

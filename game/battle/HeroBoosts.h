@@ -41,6 +41,8 @@ class Hero::ABoostImplementation {
   static constexpr std::string_view kNoFVal = "Unable to get value from FVals! ";
   static constexpr std::string_view kNoSVal = "Unable to get value from SVals! ";
   static constexpr std::string_view kNoOwner = "Owner is not SET!!!";
+  // A multiplier of 0 would divide by 0 on undo: such a boost does nothing.
+  static constexpr std::string_view kBadMultiplier = "Boost multiplier of 0 skipped: ";
   static constexpr float kEndlessDuration = 999.0f;
 
   int InstigatorID = -1;
