@@ -8,6 +8,7 @@
 #include "game/battle/AIStates.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
+#include "game/battle/Environment.h"
 #include "game/battle/Gun.h"
 #include "game/battle/Hero.h"
 #include "game/core/Game.h"
@@ -149,13 +150,24 @@ void BehaviourTree::SmartMoveToState() {
   BB->MoveToPoint = AISafePointInRange(kSafeMoveRange, {});
 }
 
-bool BehaviourTree::IsPositionInsideSafeRadius(engine::Vec3 /*Pos*/) const {
-  // The arena has no damage zone yet: every point is safe.
-  return true;
+namespace {
+Environment* Arena() {
+  if (!Game::Exist()) return nullptr;
+  const BrawlMode* brawl = Game::I()->Brawl();
+  return brawl ? brawl->Env.Get() : nullptr;
+}
+}  // namespace
+
+bool BehaviourTree::IsPositionInsideSafeRadius(engine::Vec3 Pos) const {
+  const Environment* env = Arena();
+  return !env || env->IsPosInsideSafeRadius(Pos);
 }
 
-std::optional<engine::Vec3> BehaviourTree::ArenaSafeMoveOffset(engine::Vec3, float, engine::Vec3) const {
-  return std::nullopt;
+std::optional<engine::Vec3> BehaviourTree::ArenaSafeMoveOffset(engine::Vec3 Pos, float Range,
+                                                               engine::Vec3 PreferedDirection) const {
+  Environment* env = Arena();
+  if (!env) return std::nullopt;
+  return env->AIGetSafeMoveToPoint(Pos, Range, PreferedDirection);
 }
 
 engine::Vec3 BehaviourTree::AISafePointInRange(float Range, engine::Vec3 PreferedDirection) {

@@ -14,8 +14,8 @@
 // - Points come from the navigation mesh within 500 units; no mesh point
 //   gives the zero vector.
 // - The player, the safe circle and the arena's safe move are looked up
-//   through the root; a tree without them sees no player, every point safe
-//   and a random move offset.
+//   through the root's match; a tree without them sees no player, every
+//   point safe and a random move offset.
 #include <memory>
 #include <optional>
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/battle/AIAgent.h"
 #include "game/battle/Hero.h"
+#include "game/battle/PickupItem.h"
 
 namespace game {
 
@@ -114,14 +115,14 @@ engine::GameObject* Perception::GetNearesstHero(engine::Vec3 Position, int Playe
 }
 
 engine::GameObject* Perception::GetPickupNearby(bool bHPPortion) const {
-  if (!ObjectsInSight || !PickupBoost) return nullptr;
+  if (!ObjectsInSight) return nullptr;
   auto it = ObjectsInSight->find(L::PickupItem);
   if (it == ObjectsInSight->end()) return nullptr;
   for (const auto& handle : it->second) {
     engine::GameObject* go = handle.Get();
     if (!go || !go->ActiveInHierarchy()) continue;
-    const std::optional<std::string> boost = PickupBoost(*go);
-    if (boost && (*boost == kHealUID) == bHPPortion) return go;
+    const PickupItem* item = go->GetComponent<PickupItem>();
+    if (item && (item->BoostImplUID == kHealUID) == bHPPortion) return go;
   }
   return nullptr;
 }

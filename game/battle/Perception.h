@@ -12,10 +12,8 @@
 //   earlier one on ties); priority 1 takes the player's hero in sight
 //   first, -1 skips it when another is in sight.
 // - A pickup is the first in sight, not the nearest.
-#include <functional>
 #include <map>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,7 +31,6 @@ class Hero;
 class Perception : public CollisionLayer, public engine::ITriggerListener2D {
  public:
   static constexpr std::string_view kNoDict = "Dict structure is not initializaed!";
-  static constexpr std::string_view kNoList = "Something went wrong here!";
   static constexpr std::string_view kHealUID = "HHeal";
 
   using ObjectList = std::vector<engine::Handle<engine::GameObject>>;
@@ -49,10 +46,6 @@ class Perception : public CollisionLayer, public engine::ITriggerListener2D {
   engine::Handle<AIAgent> AI;
   std::optional<std::map<int, ObjectList>> ObjectsInSight;
   engine::Handle<engine::GameObject> PlayerHero;
-
-  // The boost behaviour code of an active pickup on an object, none for
-  // anything else (the pickups' own component answers it).
-  std::function<std::optional<std::string>(const engine::GameObject&)> PickupBoost;
 
   int Layer() const override { return Constants::Layers::Perception; }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "game/battle/PickupItem.h"
 #include "tests/game/battle/AITestFixture.h"
 
 namespace game::test {
@@ -81,16 +82,16 @@ TEST_F(PerceptionTest, PlayerPriorityAndTheMark) {
 }
 
 TEST_F(PerceptionTest, PickupsAreTheFirstActiveInSightOfTheirKind) {
-  B.Sight->PickupBoost = [](const engine::GameObject& go) -> std::optional<std::string> {
-    if (go.Name() == "Heal") return std::string(Perception::kHealUID);
-    if (go.Name() == "Orb") return std::string("XP");
-    return std::nullopt;
+  auto pickup = [](engine::Vec2 at, std::string_view code) {
+    engine::GameObject* go = Thing(at, L::PickupItem, "Pickup");
+    go->AddComponent<PickupItem>()->BoostImplUID = code;
+    return go;
   };
-  engine::GameObject* farOrb = Thing({9, 0}, L::PickupItem, "Orb");
+  engine::GameObject* farOrb = pickup({9, 0}, PickupItem::kXPCode);
   Frames();
-  engine::GameObject* nearOrb = Thing({1, 0}, L::PickupItem, "Orb");
-  engine::GameObject* heal = Thing({2, 0}, L::PickupItem, "Heal");
-  Thing({3, 0}, L::PickupItem, "Crate");  // not a pickup
+  engine::GameObject* nearOrb = pickup({1.5f, 0}, PickupItem::kXPCode);
+  engine::GameObject* heal = pickup({2, 2}, PickupItem::kHealCode);
+  Thing({3, 3}, L::PickupItem, "Crate");  // not a pickup
   Frames();
   EXPECT_EQ(B.Sight->GetPickupNearby(false), farOrb) << "first in sight, not the nearest";
   EXPECT_EQ(B.Sight->GetPickupNearby(true), heal);
