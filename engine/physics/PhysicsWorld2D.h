@@ -145,9 +145,11 @@ class PhysicsWorld2D {
     int Scans = 0;
   };
   // A list this long, once scanned kScansBeforeGrid times in a step, is
-  // sorted into its grid: a build costs about as much as that many scans.
+  // sorted into its grid: a build (and its look-ups) costs about as much as
+  // that many scans (measured: 4 and 40 cost more than 16 at 99 heroes and
+  // 500 bullets).
   static constexpr size_t kGridFrom = 48;
-  static constexpr int kScansBeforeGrid = 4;
+  static constexpr int kScansBeforeGrid = 16;
   bool UseGrid(MovingList& l) const;
 
   PhysicsWorld2D();

@@ -1,6 +1,7 @@
 #include "engine/physics/StaticGrid2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::detail {
 
@@ -23,6 +24,9 @@ void StaticGrid2D::Build(const std::vector<Item>& items) {
   // most 256 cells a side bounds the memory of a sparse, wide layer.
   float cell = std::max(0.5f, static_cast<float>(extent / static_cast<double>(Items_.size())));
   cell = std::max(cell, std::max(maxX - minX, maxY - minY) / 256.0f);
+  // No more than about four cells an item: a grid built at every step (a
+  // large moving layer) pays for each cell.
+  cell = std::max(cell, std::sqrt((maxX - minX) * (maxY - minY) / (4.0f * static_cast<float>(Items_.size()))));
   X0_ = minX;
   Y0_ = minY;
   Inv_ = 1.0f / cell;
