@@ -14,6 +14,7 @@
 #include "game/battle/Gun.h"
 #include "game/battle/Health.h"
 #include "game/battle/Hero.h"
+#include "game/battle/HeroBoosts.h"
 #include "game/battle/HeroController.h"
 #include "game/battle/Perception.h"
 #include "game/core/Game.h"
@@ -221,19 +222,32 @@ bool AIAgent::SkillConditionHolds(std::string_view UID, const BlackBoard& Board,
   return false;
 }
 
+std::vector<AIAgent::ActiveSkill> AIAgent::PawnSkills() const {
+  if (ActiveSkills) return ActiveSkills();
+  std::vector<ActiveSkill> out;
+  const Hero* pawn = Pawn.Get();
+  if (pawn && pawn->Boosts && pawn->Boosts->ActiveSkills)
+    for (const auto& [uid, entry] : *pawn->Boosts->ActiveSkills) out.push_back({uid, entry.F2});
+  return out;
+}
+
 void AIAgent::UseActiveSkill() {
   const Hero* pawn = Pawn.Get();
   const BlackBoard* board = BB();
-  if (!pawn || !board || !pawn->Controller || !ActiveSkills || !UseSkill) return;
+  if (!pawn || !board || !pawn->Controller) return;
   const auto now = static_cast<float>(engine::Time::TimeSinceLevelLoad());
   std::vector<const ActiveSkill*> ready;
-  const std::vector<ActiveSkill> skills = ActiveSkills();
+  const std::vector<ActiveSkill> skills = PawnSkills();
   for (const ActiveSkill& s : skills)
     if (!(s.ReadyTime > now)) ready.push_back(&s);
   if (ready.empty()) return;
   const ActiveSkill& pick = *ready[static_cast<size_t>(Rnd.Range(0, static_cast<int>(ready.size())))];
   const float speedMF = pawn->MoveComp ? pawn->MoveComp->SpeedMF : 1.0f;
-  if (SkillConditionHolds(pick.UID, *board, speedMF)) UseSkill(pick.UID);
+  if (!SkillConditionHolds(pick.UID, *board, speedMF)) return;
+  if (UseSkill)
+    UseSkill(pick.UID);
+  else
+    pawn->Controller->UseActiveSkill(pick.UID);
 }
 
 void RegisterAIComponents() {

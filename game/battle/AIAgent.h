@@ -92,8 +92,9 @@ class AIAgent : public engine::Component {
     std::string UID;
     float ReadyTime = 0.0f;
   };
-  // The pawn's active-skill table and the use of one through its controller
-  // (the boost system's); without them the bot uses no skills.
+  // Stand-ins for the pawn's active-skill table and the use of a skill
+  // through its controller (tests); unset, the boost set and the controller
+  // answer.
   std::function<std::vector<ActiveSkill>()> ActiveSkills;
   std::function<void(const std::string& UID)> UseSkill;
 
@@ -115,6 +116,7 @@ class AIAgent : public engine::Component {
   static bool SkillConditionHolds(std::string_view UID, const BlackBoard& Board, float SpeedMF);
 
  private:
+  std::vector<ActiveSkill> PawnSkills() const;
   engine::Task BehaviourUpdate();
   void Tick();
   void OnOff();

@@ -45,7 +45,7 @@ void AIController::ChooseRandomBoost(int Level) {
 }
 
 void AIController::NewBoostSelectAvailable(int NewAmount) {
-  UnselectedBoosts += NewAmount;
+  HeroController::NewBoostSelectAvailable(NewAmount);
   if (!Pawn) return;
   SelectBoosts();
   React(0);
@@ -55,6 +55,12 @@ void AIController::ApplyCampaignBoosts() {
   if (CampaignBoostsForAI)
     for (const std::string& uid : CampaignBoostsForAI()) ApplyBoost(uid, false, -1);
   SelectBoosts();
+}
+
+float AIController::UseActiveSkill(std::string_view BoostUID) {
+  const float next = HeroController::UseActiveSkill(BoostUID);
+  OnActiveSkillUsed(next);
+  return next;
 }
 
 void AIController::OnActiveSkillUsed(float NextReadyTime) {

@@ -47,7 +47,9 @@ class AIController : public HeroController {
   void ReadyToBrawl() { SelectBoosts(); }
   void SelectBoosts();
   void ChooseRandomBoost(int Level);
-  void NewBoostSelectAvailable(int NewAmount);
+  void NewBoostSelectAvailable(int NewAmount) override;
+  // The base's use; a skill that went off brings a reaction.
+  float UseActiveSkill(std::string_view BoostUID) override;
   void OnItemPickupReaction() { React(1); }
   void OnKillsCountIncreased(int /*Delta*/) { React(1); }
   void ApplyCampaignBoosts();
