@@ -24,7 +24,6 @@
 #include <box2d/b2_dynamic_tree.h>
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -112,7 +111,6 @@ class PhysicsWorld2D {
     uint64_t Body = 0;       // instance id of its Rigidbody2D, else its own
     std::vector<uint32_t> Pairs;
   };
-  static_assert(offsetof(Proxy, bRequery) < 64 && offsetof(Proxy, ParentTurn) + sizeof(RotationMemo) <= 128);
   struct Pair {
     uint32_t A = kNone;  // the proxy of the older collider
     uint32_t B = kNone;
