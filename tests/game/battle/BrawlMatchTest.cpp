@@ -18,6 +18,7 @@
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlRules.h"
 #include "game/battle/BrawlState.h"
+#include "game/battle/Gun.h"
 #include "game/battle/CollisionLayer.h"
 #include "game/battle/Hero.h"
 #include "game/battle/HeroController.h"
@@ -231,7 +232,9 @@ TEST_F(BrawlMatch, StartsFromTheCampaignSetUpWithTheCameraOnThePlayer) {
   ASSERT_NE(cam, nullptr);
   EXPECT_FLOAT_EQ(cam->GetTransform().Position().x, player.x);
   EXPECT_FLOAT_EQ(cam->GetTransform().Position().z, -10.0f) << "the camera keeps its depth";
-  EXPECT_FLOAT_EQ(cam->OrthographicSize, 6.0f);
+  // A gun that reaches past 7 units widens the view by half of the rest.
+  const float range = State->GetHero(0)->GunComp->Range();
+  EXPECT_FLOAT_EQ(cam->OrthographicSize, range > 7.0f ? 6.0f + (range - 7.0f) * 0.5f : 6.0f);
 }
 
 TEST_F(BrawlMatch, DeathsFeedTheKillerRespawnBotsUpToTheLimitAndTheLastStandingWins) {
@@ -264,7 +267,9 @@ TEST_F(BrawlMatch, DeathsFeedTheKillerRespawnBotsUpToTheLimitAndTheLastStandingW
   EXPECT_EQ(HUD->ResultWinTeamID, 0);
   EXPECT_EQ(Root->User()->Stats->Wins(), 1);
   EXPECT_EQ(Root->User()->Stats->Kills(), 2);
-  EXPECT_EQ(LiveSoft(), 100) << "the root paid the win at in-match level 0";
+  // Two kills' experience (the fixture's kill boost) lifted the player a
+  // level: the win's 100 is paid times one plus the in-match level.
+  EXPECT_EQ(LiveSoft(), 200) << "the root paid the win at in-match level 1";
 }
 
 // The player's death in a 100 s timed match, declined: the share of the
@@ -462,7 +467,7 @@ TEST_F(BrawlMatch, RestartAfterTheEndRevivesEveryoneAndBooksTheNextMatch) {
   EXPECT_EQ(brawl->Bookings(), 2);
   EXPECT_EQ(Root->User()->Stats->Wins(), 1);
   EXPECT_EQ(Root->User()->Stats->Defeats(), 1);
-  EXPECT_EQ(LiveSoft(), 100) << "the restarted match is paid once";
+  EXPECT_EQ(LiveSoft(), 200) << "the restarted match is paid once (two kills: in-match level 1)";
 }
 
 }  // namespace

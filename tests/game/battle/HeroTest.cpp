@@ -157,7 +157,8 @@ TEST_F(HeroLevels, RecordBoostsFollowTheLevelBoostsGunThenHeroThenHat) {
     if (uid == "Unknown") return nullptr;
     auto info = std::make_shared<BoostInfo>();
     info->UID = std::string(uid);
-    info->FVals = {-1};
+    info->ImplUID = "HSpeed";  // a lasting speed factor of 1: a real kind that changes nothing
+    info->FVals = {-1, 1};
     return info;
   };
   ExtensionMethods::SetServices(services);
@@ -219,7 +220,9 @@ TEST_F(HeroTest, DeathIsReportedOnceWithTheKiller) {
   p.H->Controller->EventOnPawnDead.Add([&](engine::GameObject* go, int killer) { passedOn.emplace_back(go, killer); });
   p.HP->UpdateHP(-60, 2);
   EXPECT_TRUE(deaths.empty());
-  p.HP->UpdateHP(-60, 3);
+  // Level boosts may raise the maximum and the hat's armour soften blows:
+  // the killing blow is far past any of that.
+  p.HP->UpdateHP(-100000, 3);
   p.HP->UpdateHP(-60, 4);
   using Death = std::vector<std::pair<engine::GameObject*, int>>;
   EXPECT_EQ(deaths, (Death{{p.Go(), 3}}));

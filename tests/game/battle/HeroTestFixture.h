@@ -47,7 +47,7 @@ class RecordingController : public HeroController {
  public:
   std::vector<std::shared_ptr<Hero::ABoostImplementation>> Applied;
   void ApplyBoost(const std::shared_ptr<Hero::ABoostImplementation>& ABI, bool bSelected) override {
-    Applied.push_back(ABI);
+    if (ABI) Applied.push_back(ABI);  // what the factory could not make is never applied
     HeroController::ApplyBoost(ABI, bSelected);
   }
   std::vector<std::string> AppliedImpl() const {
