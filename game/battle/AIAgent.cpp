@@ -47,8 +47,9 @@ void AIAgent::BeginPlay(Hero* PawnToSet) {
   if (!PawnToSet) return;
   if (!AIProps) MakeProfile(*PawnToSet);
 
-  if (HeroController* hc = PawnToSet->Controller.Get())
-    for (const std::string& uid : AIProps->Boosts) hc->ApplyBoost(uid, false, PawnToSet->PlayerID());
+  // Once per fresh boost set: a respawn keeps the set, and a x1.2 damage
+  // profile must stay x1.2.
+  if (HeroController* hc = PawnToSet->Controller.Get()) hc->ApplyProfileBoosts(AIProps->Boosts, PawnToSet->PlayerID());
 
   Perception* sight = PawnToSet->P.Get();
   if (!sight) sight = PawnToSet->GetGameObject().GetComponentInChildren<Perception>(true);

@@ -39,6 +39,31 @@ TEST_F(AIAgentTest, FallbackProfileAndCollidersScaledOnlyOnce) {
   EXPECT_EQ(b.Sight->AI.Get(), b.Agent);
 }
 
+TEST_F(AIAgentTest, ProfileBoostsAreGivenOncePerBoostSetNotAtEveryRespawn) {
+  ExtensionServices services;
+  services.BoostByUID = [](std::string_view uid) -> std::shared_ptr<BoostInfo> {
+    auto info = std::make_shared<BoostInfo>();
+    info->UID = std::string(uid);
+    info->ImplUID = "BDMG";
+    info->FVals = {-1, 1.2f};
+    return info;
+  };
+  ExtensionMethods::SetServices(services);
+  Bot b = MakeBot(1, {}, false);
+  b.Agent->AIProps = AIInfo{};
+  b.Agent->AIProps->Boosts = {"ProfileDamage"};
+  auto* controller = static_cast<RecordingController*>(b.P.H->Controller.Get());
+  auto profileBoosts = [&] {
+    int n = 0;
+    for (const auto& applied : controller->Applied) n += applied->UID() == "ProfileDamage";
+    return n;
+  };
+  b.Agent->BeginPlay(b.P.H);
+  b.Agent->BeginPlay(b.P.H);  // a respawn keeps the boost set
+  EXPECT_EQ(profileBoosts(), 1) << "a x1.2 profile stays x1.2";
+  ExtensionMethods::SetServices({});
+}
+
 TEST_F(AIAgentTest, ColliderFactorEdgeCases) {
   struct Case {
     FloatPair Range;
