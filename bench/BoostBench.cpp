@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchHero.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/loop/Clock.h"
@@ -27,32 +28,8 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 game::Hero* MakeHero() {
-  engine::GameObject* go = engine::GameObject::Create("Hero");
-  go->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::BodyType2D::Kinematic);
-  go->AddComponent<engine::CircleCollider2D>();
-  auto* move = go->AddComponent<game::Movement>();
-  auto* state = go->AddComponent<game::HeroState>();
-  auto* gun = go->AddComponent<game::Gun>();
-  auto* hero = go->AddComponent<game::Hero>();
-  engine::GameObject* body = engine::GameObject::Create("HealthTrigger");
-  body->GetTransform().SetParent(&go->GetTransform(), false);
-  body->AddComponent<engine::CircleCollider2D>()->SetRadius(0.6f);
-  auto* hp = body->AddComponent<game::Health>();
-  hp->Owner = hero;
-  hero->MoveComp = move;
-  hero->HPComp = hp;
-  hero->StateComp = state;
-  hero->GunComp = gun;
-  game::FBrawlHero data;
-  data.Hero = std::make_shared<game::HeroInfo>();
-  data.Hero->Health = 1e9f;
-  data.Hero->Speed = 5.0f;
-  data.Gun = std::make_shared<game::GunInfo>();
-  data.Gun->FireRate = 0.5f;
-  data.Bullet = std::make_shared<game::BulletInfo>();
-  data.Bullet->Damage = 10.0f;
-  hero->BeginPlay(data, engine::GameObject::Create("Controller")->AddComponent<game::HeroController>());
-  return hero;
+  return bench::MakeBenchHero({.Health = 1e9f, .BulletDamage = 10.0f},
+                              engine::GameObject::Create("Controller")->AddComponent<game::HeroController>());
 }
 
 game::BoostInfo Rec(const char* impl, std::vector<float> fvals) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchHero.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -39,32 +40,8 @@ class Wanderer : public game::HeroController {
 };
 
 game::Hero* MakeHero(int id, engine::Vec2 at) {
-  engine::GameObject* go = engine::GameObject::Create("Hero");
-  go->GetTransform().SetPosition({at.x, at.y, 0.0f});
-  go->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::BodyType2D::Kinematic);
-  go->AddComponent<engine::CircleCollider2D>();
-  auto* move = go->AddComponent<game::Movement>();
-  auto* state = go->AddComponent<game::HeroState>();
-  auto* gun = go->AddComponent<game::Gun>();
-  auto* hero = go->AddComponent<game::Hero>();
-  engine::GameObject* body = engine::GameObject::Create("HealthTrigger");
-  body->GetTransform().SetParent(&go->GetTransform(), false);
-  body->AddComponent<engine::CircleCollider2D>()->SetRadius(0.6f);
-  auto* hp = body->AddComponent<game::Health>();
-  hp->Owner = hero;
-  hero->MoveComp = move;
-  hero->HPComp = hp;
-  hero->StateComp = state;
-  hero->GunComp = gun;
-  game::FBrawlHero data;
-  data.PlayerID = data.TeamID = id;
-  data.Hero = std::make_shared<game::HeroInfo>();
-  data.Hero->Health = 100.0f;
-  data.Hero->Speed = 5.0f;
-  data.Gun = std::make_shared<game::GunInfo>();
-  data.Gun->FireRate = 0.5f;
-  hero->BeginPlay(data, engine::GameObject::Create("Controller")->AddComponent<Wanderer>());
-  return hero;
+  return bench::MakeBenchHero({.PlayerID = id, .At = at},
+                              engine::GameObject::Create("Controller")->AddComponent<Wanderer>());
 }
 
 void Arena(engine::Random& rnd) {
