@@ -2,6 +2,7 @@
 #include <memory>
 #include <new>
 
+#include "tests/engine/CountingNew.h"
 #include "EngineFixture.h"
 #include "engine/events/Event.h"
 #include "engine/core/Handle.h"
@@ -187,29 +188,8 @@ static_assert(AwaitableAsTemporary<WaitUntil<BorrowingPredicate>>);
 static_assert(AwaitableAsTemporary<decltype(WaitUntil(Handle<Flag>(), &Flag::IsReady))>);
 static_assert(AwaitableAsTemporary<decltype(WaitWhile(Handle<Flag>(), &Flag::IsBusy))>);
 
-// Counts allocations while enabled.
-bool GCountAllocations = false;
-size_t GAllocations = 0;
 }  // namespace
 
-void* operator new(std::size_t n) {
-  if (GCountAllocations) ++GAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The nothrow form too (temporary buffers use it), so the sanitizers never
-// see one allocator's block returned to another.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  if (GCountAllocations) ++GAllocations;
-  return std::malloc(n ? n : 1);
-}
-// GCC sees free() after an inlined replaced new and warns; both sides here
-// are malloc and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 using TaskTest = EngineTest;
 
@@ -439,11 +419,11 @@ TEST_F(TaskTest, WaitingFramesAllocateNothing) {
   worker->InvokeRepeating([&calls] { ++calls; }, 0.0f, 0.0f);  // runs every frame
   worker->Invoke([&calls] { ++calls; }, 100.0f);
   Frames(2);
-  GAllocations = 0;
-  GCountAllocations = true;
+  countingnew::Allocations = 0;
+  countingnew::bCounting = true;
   Frames(10);
-  GCountAllocations = false;
-  EXPECT_EQ(GAllocations, 0u);
+  countingnew::bCounting = false;
+  EXPECT_EQ(countingnew::Allocations, 0u);
   EXPECT_EQ(worker->Ticks, 12);
   EXPECT_EQ(calls, 12);
 }

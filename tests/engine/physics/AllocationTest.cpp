@@ -8,32 +8,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "tests/engine/CountingNew.h"
 #include "engine/core/Random.h"
 #include "tests/engine/physics/PhysicsFixture.h"
-
-namespace {
-bool gCounting = false;
-size_t gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The nothrow form too (temporary buffers use it), so the sanitizers never
-// see one allocator's block returned to another.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  if (gCounting) ++gAllocations;
-  return std::malloc(n ? n : 1);
-}
-// GCC sees free() after an inlined replaced new and warns; both sides here
-// are malloc and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {
@@ -96,11 +73,11 @@ TEST_F(Allocations, SteadyStepsAllocateNothing) {
   };
   step(0, 200);
   Tally::Contacts = 0;
-  gAllocations = 0;
-  gCounting = true;
+  countingnew::Allocations = 0;
+  countingnew::bCounting = true;
   step(200, 100);
-  gCounting = false;
-  EXPECT_EQ(gAllocations, 0u);
+  countingnew::bCounting = false;
+  EXPECT_EQ(countingnew::Allocations, 0u);
   EXPECT_GT(Tally::Contacts, 100);  // contacts came and went while counting
 }
 
