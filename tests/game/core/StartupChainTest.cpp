@@ -28,6 +28,7 @@
 #include "engine/render/Camera.h"
 #include "game/data/BoostConfig.h"
 #include "game/data/BulletConfig.h"
+#include "game/battle/AIAgent.h"
 #include "game/battle/BrawlDataGenerator.h"
 #include "game/data/Configs.h"
 #include "game/data/ServerRecords.h"
@@ -98,7 +99,9 @@ TEST_F(StartupChain, FreshPlayerStartsOnTheFirstMapThenComesBackToTheLobby) {
     engine::LogCapture log;
     EXPECT_EQ(Run(log), "Map_Desert");
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
+    // Today's maps have no navigation mesh yet: their bots say once each
+    // that they stand still, and nothing else warns.
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), log.Count(LogLevel::Warning, AIAgent::kNoNavMesh));
     const std::vector<std::string> expected = {
         "Start-up: root initialised",
         "Start-up: configs loaded",
