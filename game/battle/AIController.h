@@ -44,15 +44,25 @@ class AIController : public HeroController {
   engine::Vec2 GetMoveInput() override;
   engine::Vec2 GetLookInput() override { return {}; }
 
-  void ReadyToBrawl() { SelectBoosts(); }
+  void ReadyToBrawl() override {
+    HeroController::ReadyToBrawl();
+    SelectBoosts();
+  }
   void SelectBoosts();
   void ChooseRandomBoost(int Level);
   void NewBoostSelectAvailable(int NewAmount) override;
   // The base's use; a skill that went off brings a reaction.
   float UseActiveSkill(std::string_view BoostUID) override;
+  void OnItemPickup(PickupItem& Item) override {
+    HeroController::OnItemPickup(Item);
+    OnItemPickupReaction();
+  }
   void OnItemPickupReaction() { React(1); }
-  void OnKillsCountIncreased(int /*Delta*/) { React(1); }
-  void ApplyCampaignBoosts();
+  void OnKillsCountIncreased(int Delta) override {
+    HeroController::OnKillsCountIncreased(Delta);
+    React(1);
+  }
+  void ApplyCampaignBoosts() override;
   // After a skill was used: NextReadyTime in the future means it went off.
   void OnActiveSkillUsed(float NextReadyTime);
 

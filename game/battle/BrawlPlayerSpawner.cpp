@@ -93,6 +93,7 @@ bool BrawlPlayerSpawner::InitPawnAndController(Hero* HPawn, HeroController* HCon
     }
     if (auto* player = dynamic_cast<PlayerController*>(HControlller)) player->UIBrawl = brawl->UIBrawl;
   }
+  if (brawl->BState->BData) HControlller->PostInitApplyBoosts(brawl->BState->BData->BrawlModeType);
   if (BHeroInfo.PlayerID != 0 && !AddAIAgent(HPawn, HControlller))
     engine::Log::Error(kCantAddAgent, &HPawn->GetGameObject());
   if (engine::GameObject* heroes = HeroesContainer.Get()) HPawn->GetTransform().SetParent(&heroes->GetTransform(), true);
@@ -161,6 +162,7 @@ void BrawlPlayerSpawner::ReviveAll() {
   Environment* env = brawl->Env.Get();
   for (const FBrawlHero& entry : state.BData->Players) {
     HeroController* controller = state.GetControllerByID(entry.PlayerID);
+    if (controller) controller->Restart();
     Hero* pawn = controller ? controller->Pawn.Get() : nullptr;
     if (!pawn) continue;
     if (BrawlRules* rules = brawl->Rules.Get()) rules->UnsubsFromDeadEvent(pawn);

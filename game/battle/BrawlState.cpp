@@ -37,6 +37,9 @@ void BrawlState::BeginPlay() {
   bRunning = true;
   bSafeIsland = false;
   SpawnedPlayersAmount = static_cast<int>(HeroesInBrawl.size());
+  for (const auto& handle : HeroesInBrawl)
+    if (Hero* hero = handle.Get())
+      if (HeroController* c = hero->Controller.Get()) c->ReadyToBrawl();
 }
 
 void BrawlState::UpdateTimers() {

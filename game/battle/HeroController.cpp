@@ -3,6 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/battle/BoostFactory.h"
+#include "game/battle/PickupItem.h"
+#include "game/core/Game.h"
+#include "game/data/Configs.h"
 #include "game/framework/ExtensionMethods.h"
 
 namespace game {
@@ -21,10 +24,42 @@ void HeroController::SetPawn(Hero* HComp) {
   DeadConnection_ = HComp->OnHeroDead.Add(this, [this](engine::GameObject* GO, int InstigatorID) {
     PawnDead(GO, InstigatorID);
   });
+  PickupConnection_ = HComp->OnItemPickup.Add(this, [this](PickupItem& Item) { OnItemPickup(Item); });
+  XPConnection_ = HComp->OnExpOrLevelChange.Add(
+      this, [this](const Resource& XP, int Level, int LevelDelta) { OnXPLevelChange(XP, Level, LevelDelta); });
+  KillsConnection_ = HComp->OnKillsCountIncrease.Add(this, [this](int Delta) { OnKillsCountIncreased(Delta); });
+}
+
+void HeroController::PostInitApplyBoosts(FBrawlData::EBrawlModeType BrawlModeType) {
+  BMType = BrawlModeType;
+  if (BMType == FBrawlData::EBrawlModeType::CAMPAIGN) ApplyCampaignBoosts();
+}
+
+void HeroController::OnItemPickup(PickupItem& Item) {
+  BoostInfo info;
+  info.ImplUID = Item.BoostImplUID;
+  info.FVals = Item.Vals;
+  ApplyBoost(info, false, -1);
+}
+
+void HeroController::OnXPLevelChange(const Resource& /*XP*/, int /*Level*/, int LevelDelta) {
+  if (LevelDelta > 0) NewBoostSelectAvailable(LevelDelta);
+}
+
+std::vector<BoostConfig::EntryPtr> HeroController::GetAvailableBoostForLevel(int Level, GunType GType) {
+  Configs* configs = Game::Exist() ? Game::I()->GameConfigs() : nullptr;
+  if (!configs) return {};
+  const Hero* pawn = Pawn.Get();
+  const int skills = pawn && pawn->Boosts ? pawn->Boosts->ActiveSkillsCount() : 0;
+  auto offer = configs->GetBoostsForLevel(Level, skills, GType, AllBoosts ? &*AllBoosts : nullptr);
+  return offer ? std::move(*offer) : std::vector<BoostConfig::EntryPtr>{};
 }
 
 void HeroController::Unbind() {
   DeadConnection_.Disconnect();
+  PickupConnection_.Disconnect();
+  XPConnection_.Disconnect();
+  KillsConnection_.Disconnect();
 }
 
 void HeroController::OnDestroy() { Unbind(); }

@@ -26,6 +26,8 @@
 #include "engine/events/Event.h"
 #include "game/battle/HeroBoosts.h"
 #include "game/core/Constants.h"
+#include "game/data/BoostConfig.h"
+#include "game/battle/FBrawlData.h"
 
 namespace game {
 
@@ -43,13 +45,33 @@ class HeroController : public engine::Component {
   std::optional<BoostCounts> SelectedBoosts;
   std::optional<BoostCounts> AllBoosts;
   int UnselectedBoosts = 0;
+  FBrawlData::EBrawlModeType BMType = FBrawlData::EBrawlModeType::CAMPAIGN;
 
+  // The match has (re)started: the player's pending cards are offered, a bot
+  // picks its own.
+  virtual void ReadyToBrawl() {}
+  // Right after the spawn: keeps the mode, and in a campaign carries the
+  // previous location over.
+  virtual void PostInitApplyBoosts(FBrawlData::EBrawlModeType BrawlModeType);
+  // A full restart: the chosen boosts start over (AllBoosts stays).
+  void Restart() {
+    if (SelectedBoosts) SelectedBoosts->clear();
+  }
   virtual void SetPawn(Hero* HComp);
   virtual engine::Vec2 GetMoveInput() { return {}; }
   virtual engine::Vec2 GetLookInput() { return {}; }
   // Moves the pawn by the move input.
   virtual void ControllerUpdate();
   virtual void OnPawnDead(engine::GameObject* GO, int InstigatorID) { EventOnPawnDead.Invoke(GO, InstigatorID); }
+  // A picked-up item becomes a boost (not selected, no instigator).
+  virtual void OnItemPickup(PickupItem& Item);
+  virtual void OnKillsCountIncreased(int /*Delta*/) {}
+  // Every level gained earns one card; experience alone earns none.
+  virtual void OnXPLevelChange(const Resource& XP, int Level, int LevelDelta);
+  // The cards of a level for a gun type, drawn by the config hub; none
+  // without it.
+  virtual std::vector<BoostConfig::EntryPtr> GetAvailableBoostForLevel(int Level, GunType GType);
+  virtual void ApplyCampaignBoosts() {}
 
   // The common path of every boost given to the pawn.
   virtual void ApplyBoost(const std::shared_ptr<Hero::ABoostImplementation>& ABI, bool bSelected);
@@ -87,6 +109,9 @@ class HeroController : public engine::Component {
   void PawnDead(engine::GameObject* GO, int InstigatorID);
   void Unbind();
   engine::Connection DeadConnection_;
+  engine::Connection PickupConnection_;
+  engine::Connection XPConnection_;
+  engine::Connection KillsConnection_;
 };
 
 }  // namespace game

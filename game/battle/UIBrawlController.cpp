@@ -1,5 +1,7 @@
 #include "game/battle/UIBrawlController.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "game/battle/BrawlMode.h"
@@ -114,6 +116,21 @@ Resource UIBrawlController::NextRevivePrice() const {
   if (LastRevivePrice > 0 && general)
     price = static_cast<int>(std::lround(static_cast<float>(LastRevivePrice) * general->ReviveCostCoeff));
   return Resource{ResType::HARD, price, -1};
+}
+
+void UIBrawlController::ShowBoostSelect(const std::vector<BoostConfig::EntryPtr>& Cards,
+                                        std::function<void(const std::string&)> OnClick,
+                                        std::function<void()> OnCheck) {
+  BoostOffers.push_back(Cards);
+  if (Cards.empty()) return;
+  const int pick = std::clamp(BoostPick, 0, static_cast<int>(Cards.size()) - 1);
+  const BoostConfig::EntryPtr& card = Cards[static_cast<size_t>(pick)];
+  // Open while the click runs; the check callback may show the next offer.
+  const bool wasOpen = bBoostSelectOpen;
+  bBoostSelectOpen = true;
+  if (OnClick && card) OnClick(card->UID);
+  bBoostSelectOpen = wasOpen;
+  if (OnCheck) OnCheck();
 }
 
 }  // namespace game

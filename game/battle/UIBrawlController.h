@@ -94,6 +94,10 @@ class UIBrawlController : public engine::Component {
   int Restarts = 0;
   // Price of the last paid revive this match (0: none yet).
   int LastRevivePrice = 0;
+  // Which card the stand-in panel picks, and every offer it was shown.
+  int BoostPick = 0;
+  bool bBoostSelectOpen = false;
+  std::vector<std::vector<BoostConfig::EntryPtr>> BoostOffers;
 
   // ---- the operations the battle calls
   virtual void Init(const FBrawlData& BData);
@@ -114,8 +118,12 @@ class UIBrawlController : public engine::Component {
   virtual void TryOpenGiveUpYesNoPanel();
   virtual bool GetAutofireCondition() const { return bAutofire; }
   virtual void DamageZoneAlert(bool bOn) { bDamageZoneAlert = bOn; }
-  virtual void ShowBoostSelect(const std::vector<BoostConfig::EntryPtr>&, std::function<void(const std::string&)>,
-                               std::function<void()>) {}
+  // The card panel. The stand-in picks card BoostPick (the last one when
+  // there are fewer; none for an empty offer), calls OnClick with its UID,
+  // then OnCheck as a closing panel would.
+  virtual void ShowBoostSelect(const std::vector<BoostConfig::EntryPtr>& Cards,
+                               std::function<void(const std::string&)> OnClick, std::function<void()> OnCheck);
+  virtual bool BoostSelectHasClosed() const { return !bBoostSelectOpen; }
   virtual void NewActiveSkill(const StrInt&) {}
 
   // The price of the next paid revive: the config's ReviveCost (or
