@@ -33,10 +33,9 @@ bool ScriptedPlayerInput::FireInput() const { return !Finished() && Steps[Index_
 engine::Vec2 KeyboardPlayerInput::MoveInput() const {
   const engine::InputState& in = engine::Input::Current();
   engine::Vec2 v;
-  if (in.Held(engine::Key::W)) v.y += 1.0f;
-  if (in.Held(engine::Key::S)) v.y -= 1.0f;
-  if (in.Held(engine::Key::D)) v.x += 1.0f;
-  if (in.Held(engine::Key::A)) v.x -= 1.0f;
+  // Opposite keys held together do not cancel: W wins over S, A over D.
+  v.y = in.Held(engine::Key::W) ? 1.0f : in.Held(engine::Key::S) ? -1.0f : 0.0f;
+  v.x = in.Held(engine::Key::A) ? -1.0f : in.Held(engine::Key::D) ? 1.0f : 0.0f;
   return Unit(v);
 }
 

@@ -1,11 +1,13 @@
 // The controllers' match slots: card offers through the HUD (oldest level
 // first), pickups turned into boosts, the campaign carry-over, and the
 // start-of-match call on every controller.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Input.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
 #include "game/battle/PickupItem.h"
@@ -191,6 +193,28 @@ TEST_F(PlayerControllerTest, RestartClearsTheChosenBoostsOnly) {
   c->Restart();
   EXPECT_TRUE(c->SelectedBoosts->empty());
   EXPECT_EQ(c->AllBoosts->at("A"), 2);
+}
+
+TEST_F(PlayerControllerTest, KeyboardOppositeKeysDoNotCancel) {
+  using engine::Key;
+  struct Case {
+    std::vector<Key> Held;
+    engine::Vec2 Dir;
+  };
+  const float d = 1.0f / std::sqrt(2.0f);
+  const std::vector<Case> cases = {
+      {{}, {0.0f, 0.0f}},           {{Key::W, Key::D}, {d, d}},  {{Key::W, Key::S}, {0.0f, 1.0f}},
+      {{Key::A, Key::D}, {-1.0f, 0.0f}}, {{Key::S}, {0.0f, -1.0f}},
+  };
+  for (const Case& k : cases) {
+    engine::InputState state;
+    for (Key key : k.Held) state.SetKey(key, true);
+    engine::Input::Install(&state);
+    const engine::Vec2 v = KeyboardPlayerInput().MoveInput();
+    engine::Input::Install(nullptr);
+    EXPECT_NEAR(v.x, k.Dir.x, 1e-6f) << k.Held.size();
+    EXPECT_NEAR(v.y, k.Dir.y, 1e-6f) << k.Held.size();
+  }
 }
 
 }  // namespace
