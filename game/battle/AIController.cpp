@@ -35,7 +35,13 @@ void AIController::ChooseRandomBoost(int Level) {
   const Hero* pawn = Pawn.Get();
   GunType type = GunType::NONE;
   if (const Gun* gun = pawn ? pawn->GunComp.Get() : nullptr; gun && gun->GunData) type = gun->GunData->Type;
-  const std::vector<BoostInfo> offer = BoostOffer ? BoostOffer(Level, type) : std::vector<BoostInfo>{};
+  // The cards of the config hub unless a test or a campaign rule offers others.
+  std::vector<BoostInfo> offer;
+  if (BoostOffer)
+    offer = BoostOffer(Level, type);
+  else
+    for (const BoostConfig::EntryPtr& card : GetAvailableBoostForLevel(Level, type))
+      if (card) offer.push_back(*card);
   if (offer.empty()) {
     engine::Log::Error(kNoBoosts, this);
     return;
