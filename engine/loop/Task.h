@@ -54,9 +54,11 @@
 //   a temporary (it does not compile); name it first:
 //     engine::WaitUntil answered([request] { return request.IsDone(); });
 //     co_await answered;
-// - A lambda handed to a task (`co_await Load([name] { ... })`) cannot be
-//   refused here; tools/check_sources.sh rejects any owning capture inside a
-//   co_await expression across the sources, and tools/test.sh runs it.
+// - A lambda that owns its captures, passed as an argument to a task that is
+//   awaited on the same line, cannot be refused here; make the task first
+//   (engine::Task load = Load(...); then await `load`). tools/check_sources.sh
+//   rejects any owning capture inside a co_await expression across the
+//   sources, and tools/test.sh runs it.
 // - The engine's awaiters have constructors and are safe as temporaries; so
 //   are types with constructors in general (a Handle, a std::string).
 #include <coroutine>
