@@ -16,6 +16,7 @@
 #include "game/battle/Hero.h"
 #include "game/battle/HeroController.h"
 #include "game/battle/PlayerController.h"
+#include "game/battle/SafeIsland.h"
 #include "game/battle/UIBrawlController.h"
 #include "game/core/Game.h"
 #include "game/data/BattleStats.h"
@@ -42,6 +43,7 @@ void RegisterBrawlComponents() {
   r.Register<PlayerController>();
   r.Register<AIController>();
   RegisterAIComponents();
+  RegisterSafeIslandComponents();
 }
 
 namespace {

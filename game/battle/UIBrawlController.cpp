@@ -10,6 +10,9 @@
 #include "game/battle/Hero.h"
 #include "game/core/Game.h"
 #include "game/data/Configs.h"
+#include "game/data/User.h"
+#include "game/data/UserInventory.h"
+#include "game/services/AnalyticsManager.h"
 
 namespace game {
 
@@ -131,6 +134,40 @@ void UIBrawlController::ShowBoostSelect(const std::vector<BoostConfig::EntryPtr>
   if (OnClick && card) OnClick(card->UID);
   bBoostSelectOpen = wasOpen;
   if (OnCheck) OnCheck();
+}
+
+void UIBrawlController::ShowSafeIslandAds(std::function<void()> OnAdWatched, bool IsHeal, const Resource& NoAdsCost,
+                                          std::function<void(bool)> OnPanelClosed, bool bReminder) {
+  SafeIslandOffers.push_back({IsHeal, NoAdsCost, bReminder, false});
+  bool bTaken = SafeIslandChoice == ESafeIslandChoice::ADS;
+  if (SafeIslandChoice == ESafeIslandChoice::PAY) {
+    Game* root = Game::Exist() ? Game::I() : nullptr;
+    game::User* user = root ? root->User() : nullptr;
+    UserInventory* inventory = user ? user->Inventory.get() : nullptr;
+    // A price that cannot be paid leaves the offer dead: closing it counts as not taken.
+    if (inventory && inventory->Has(NoAdsCost)) {
+      if (NoAdsCost.Amount >= 1) {
+        const ResourceList price(NoAdsCost);
+        inventory->MakeTransaction(nullptr, &price, false);
+        if (AnalyticsManager* analytics = root->Analytics())
+          analytics->InventoryTransaction(Reward{}, AnalyticsManager::CurrencyCat::safe_island,
+                                          IsHeal ? "safe_island_heal" : "safe_island_skill");
+      }
+      bTaken = true;
+    }
+  }
+  SafeIslandOffers.back().bTaken = bTaken;
+  if (bTaken && OnAdWatched) OnAdWatched();
+  if (OnPanelClosed) OnPanelClosed(bTaken);
+}
+
+bool UIBrawlController::ShowLoader(int HelpIndex, const std::string& HelpText, std::function<void()> OnFinish) {
+  (void)HelpIndex;
+  if (!bHasLoader) return false;
+  ++LoaderShown;
+  LoaderHelpText = HelpText;
+  if (OnFinish) OnFinish();
+  return true;
 }
 
 }  // namespace game

@@ -17,6 +17,13 @@
 //   them, so an offer always ends.
 // - The give-up question only exists while no result screen is shown and
 //   the settings button is (not in an onboarding match).
+// - A safe-island offer is answered by SafeIslandChoice: declined unless
+//   told otherwise (an ad is never watched for the player by default); a
+//   taken offer runs its action first, then the close callback with true;
+//   a price the user cannot pay closes it unused.
+// - The loader between locations is shown when bHasLoader; the stand-in
+//   finishes it at once.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +54,8 @@ class UIBrawlController : public engine::Component {
 
   // How the stand-in answers a revive offer.
   enum class EReviveChoice : int { DECLINE = 0, PAY = 1, FREE_VIP = 2, ADS = 3 };
+  // How the stand-in answers a safe-island offer.
+  enum class ESafeIslandChoice : int { DECLINE = 0, ADS = 1, PAY = 2 };
 
   struct FKillFeedLine {
     std::string Killer;  // "BAD LUCK" when no hero made the kill
@@ -60,18 +69,29 @@ class UIBrawlController : public engine::Component {
     bool bHasTimeForAd = false;
     int Attempt = 1;
   };
+  struct FSafeIslandOffer {
+    bool IsHeal = false;
+    Resource NoAdsCost;
+    bool bReminder = false;
+    bool bTaken = false;
+  };
 
   // ---- editor-set
   EReviveChoice ReviveChoice = EReviveChoice::DECLINE;
   // The first paid revive's price in HARD when the general config has none.
   int DefaultReviveCost = 10;
   bool bAutofire = false;
+  ESafeIslandChoice SafeIslandChoice = ESafeIslandChoice::DECLINE;
+  // The loader overlay between two locations.
+  bool bHasLoader = true;
 
   template <class A>
   void Reflect(A& a) {
     a.Field("ReviveChoice", ReviveChoice);
     a.Field("DefaultReviveCost", DefaultReviveCost);
     a.Field("bAutofire", bAutofire);
+    a.Field("SafeIslandChoice", SafeIslandChoice);
+    a.Field("bHasLoader", bHasLoader);
   }
 
   // ---- read by the match
@@ -98,6 +118,10 @@ class UIBrawlController : public engine::Component {
   int BoostPick = 0;
   bool bBoostSelectOpen = false;
   std::vector<std::vector<BoostConfig::EntryPtr>> BoostOffers;
+  // Every safe-island offer shown, and the loader's last tip.
+  std::vector<FSafeIslandOffer> SafeIslandOffers;
+  int LoaderShown = 0;
+  std::string LoaderHelpText;
 
   // ---- the operations the battle calls
   virtual void Init(const FBrawlData& BData);
@@ -125,6 +149,14 @@ class UIBrawlController : public engine::Component {
                                std::function<void(const std::string&)> OnClick, std::function<void()> OnCheck);
   virtual bool BoostSelectHasClosed() const { return !bBoostSelectOpen; }
   virtual void NewActiveSkill(const StrInt&) {}
+  // The safe island's offer of one more heal (IsHeal) or boost choice, for a
+  // rewarded ad or NoAdsCost. OnAdWatched runs when it is taken;
+  // OnPanelClosed always runs last, told whether it was.
+  virtual void ShowSafeIslandAds(std::function<void()> OnAdWatched, bool IsHeal, const Resource& NoAdsCost,
+                                 std::function<void(bool)> OnPanelClosed, bool bReminder);
+  // The loader overlay with a tip; OnFinish runs once it has covered the
+  // screen. False (nothing run) without a loader.
+  virtual bool ShowLoader(int HelpIndex, const std::string& HelpText, std::function<void()> OnFinish);
 
   // The price of the next paid revive: the config's ReviveCost (or
   // DefaultReviveCost) first, then the previous price times ReviveCostCoeff.
