@@ -4,6 +4,9 @@
 #include <cmath>
 #include <map>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/Follower.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -200,7 +203,13 @@ void ClipPlayer::Update() {
   FireEvents(from, Elapsed_, bIncludeFrom);
 }
 
-void RegisterAnimComponents() { ComponentRegistry::Get().Register<ClipPlayer>(); }
+void RegisterAnimComponents() {
+  auto& registry = ComponentRegistry::Get();
+  registry.Register<ClipPlayer>();
+  registry.Register<Animator>();
+  registry.Register<ParticleSystem>();
+  registry.Register<Follower>();
+}
 
 std::optional<EClipWrap> EnumFieldNames<EClipWrap>::Parse(std::string_view name) {
   for (size_t i = 0; i < std::size(kWrapNames); ++i)

@@ -141,8 +141,8 @@ class ClipPlayer : public Component {
   std::vector<const ClipEvent*> EventOrder_;  // scratch, kept so a steady frame does not allocate
 };
 
-// Registers ClipPlayer with the component registry ("ClipPlayer"); safe to
-// call more than once.
+// Registers ClipPlayer, Animator, ParticleSystem and Follower with the
+// component registry (by those names); safe to call more than once.
 void RegisterAnimComponents();
 
 template <class E>

@@ -1,0 +1,9 @@
+#pragma once
+// Whether the frames of this run are seen: an active renderer that is not
+// the null backend. Effects and poses that nobody can see skip their work
+// when this is false (headless runs, tests without a renderer).
+namespace engine {
+
+bool FramesAreDrawn();
+
+}  // namespace engine
