@@ -286,8 +286,10 @@ void Game::OnBrawlSceneLoaded(BrawlMode* BModeToSet) {
     BModeToSet->OnBrawlRestart.Remove(tasks, &TaskManager::OnBrawlStart);
     BModeToSet->OnBrawlRestart.Add(tasks, &TaskManager::OnBrawlStart);
   }
-  CampaignController* campaign = Campaign();
-  BModeToSet->NewGame(campaign ? campaign->GetBrawlData() : nullptr);
+  std::shared_ptr<const FBrawlData> data = OnBrawlSetUp ? OnBrawlSetUp(*BModeToSet) : nullptr;
+  if (!data)
+    if (CampaignController* campaign = Campaign()) data = campaign->GetBrawlData();
+  BModeToSet->NewGame(std::move(data));
 }
 
 // ---- the match hook -----------------------------------------------------------
@@ -360,6 +362,7 @@ void Game::ShowDailyBonusIfNeed() {
 }
 
 void Game::SetHasPremium(bool bRaiseEvent) {
+  if (IsHasPremium) return;
   IsHasPremium = true;
   if (bRaiseEvent) OnPremiumTakenEvent.Invoke();
 }

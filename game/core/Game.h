@@ -30,7 +30,9 @@
 //   screen for the on-screen test, the chest-kind parser. Its destruction
 //   disconnects them again.
 // - Main thread only.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,7 @@
 #include "engine/events/Event.h"
 #include "engine/formats/DateTime.h"
 #include "game/data/Resource.h"
+#include "game/data/Reward.h"
 #include "game/framework/AManager.h"
 
 namespace engine {
@@ -68,6 +71,7 @@ class BrawlMode;
 class User;
 class UserInventory;
 struct GunInfo;
+struct FBrawlData;
 struct HeroInfo;
 struct HatInfo;
 
@@ -113,6 +117,13 @@ class Game : public AManager<Game> {
   // Editor field: whether this run talks to the game server. The desktop
   // build plays offline unless a server is chosen on the command line.
   bool bUseServer = false;
+
+  // A run that plays its matches by itself (the headless autoplay) sets
+  // these: the scene the start-up launches instead of its own choice (empty:
+  // its choice), and a hook that sees every match controller before its
+  // set-up and may give one of its own (none: the campaign's).
+  std::string LaunchScene;
+  std::function<std::shared_ptr<const FBrawlData>(BrawlMode&)> OnBrawlSetUp;
 
   // --- other state
   bool IsHasPremium = false;
@@ -160,7 +171,44 @@ class Game : public AManager<Game> {
   void ShowDailyBonusIfNeed();
 
   // The ad-free state on; with `bRaiseEvent` OnPremiumTakenEvent too.
+  // Nothing when it is on already, so the event is raised once.
   void SetHasPremium(bool bRaiseEvent);
+  // VIP until EndDate, stored; with `bRaiseEvent` OnVipTakenEvent too.
+  // Nothing while VIP lasts.
+  void SetHasVip(bool bRaiseEvent, const engine::DateTime& EndDate);
+
+  // --- upgrades: exactly one of gun, hero and hat is given (gun, else hero,
+  // else hat is used when more are). NewLevel is the level after the upgrade.
+  static constexpr std::string_view kNoUpgradeCost = "Upgrade cost for ";
+  static constexpr std::string_view kNotEnoughRes = "Upgrade -> Not enought ress! ";
+
+  // The upgrade config's cost for the item's rarity; none without an item
+  // or a config hub (HARD 6174 when the hub has no upgrade config).
+  std::optional<Resource> GetUpgradeCost(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat,
+                                         int NewLevel) const;
+  // The user can pay the cost; true when there is no cost.
+  bool IsCanUpgradeItem(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat, int NewLevel) const;
+  // The owned level; -1 when nothing is given or the item is not owned.
+  int GetItemCurrentLevel(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat) const;
+  // A rewarded ad may pay: a HARD cost below 10 or a SOFT cost below 1000
+  // that the user cannot pay, with a rewarded ad ready.
+  bool IsCanUpgradeItemForAds(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat, int NewLevel) const;
+  // Pays the cost (nothing when free), raises the owned level by one,
+  // reports it, saves the user locally and raises OnUpgradeItemEvent. False,
+  // changing nothing, without a cost, a user or an owned item, or when the
+  // user cannot pay (kNotEnoughRes with the cost).
+  bool UpgradeItem(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat, int NewLevel, bool IsForFree);
+
+  // --- offers
+  // The grant of every offer: ad-free from a shop pack, VIP from the weekly
+  // offer, the reward into the inventory (saved, also to the server), then
+  // OnProductBoughtEvent(UID, SKU, true). Rew may be none.
+  void OnProductBought(const std::string& ProductUID, const std::string& ProductSKU, Reward* Rew);
+  // The weekly VIP offer, granted at once; nothing while VIP lasts.
+  void BuyVip();
+  // Stores the campaign's best location when it is 0 (a new run) or beyond
+  // the stored one.
+  void SetLocationBestReached(int NewLocation);
   // Not yet built (the rate-us and sale-popup rules): never due; no popup.
   bool CheckRateUsPanelConditions() const { return false; }
   void CheckShowSalePopup() {}

@@ -28,7 +28,10 @@ class AdsManager : public engine::Component {
   }
   void InitOfferwall() { bOfferwallStarted = true; }
 
-  bool IsRewardedAvailable() const { return false; }
+  // Whether a rewarded ad is ready: set by the ad service once one is wired
+  // (and by tests); false until then.
+  bool bRewardedReady = false;
+  bool IsRewardedAvailable() const { return bRewardedReady; }
   bool IsInterstitialAvailable() const { return false; }
   // Always finishes unwatched: there is no ad to show.
   void ShowRewarded(std::string_view placement) {

@@ -30,10 +30,12 @@ class AnalyticsManager : public engine::Component {
   };
 
   struct FSent {
-    std::string Event;   // "inventory_transaction", "play_without_internet"
+    std::string Event;   // "inventory_transaction", "item_upgrade", "purchase_reward", "play_without_internet"
     CurrencyCat Category = CurrencyCat::reward;
     std::string ItemID;
     Reward Granted;
+    std::string Detail;  // "item_upgrade": the item kind ("weapon", "hero", "hat")
+    int Level = 0;       // "item_upgrade": the new level
   };
 
   bool bInitialized = false;
@@ -41,9 +43,19 @@ class AnalyticsManager : public engine::Component {
 
   void Init() { bInitialized = true; }
   void InventoryTransaction(const Reward& reward, CurrencyCat category, const std::string& itemID) {
-    Sent.push_back({"inventory_transaction", category, itemID, reward});
+    Sent.push_back({"inventory_transaction", category, itemID, reward, {}, 0});
   }
-  void PlayWithoutInternet() { Sent.push_back({"play_without_internet", CurrencyCat::reward, {}, {}}); }
+  // An upgrade of one item (kind "weapon", "hero" or "hat") to Level, paid
+  // with Cost.
+  void ItemUpgrade(const std::string& kind, int level, const std::string& itemID, const Resource& cost) {
+    Sent.push_back({"item_upgrade", CurrencyCat::upgrade, itemID, Reward(cost), kind, level});
+  }
+  // The grant of an offer: items under "sale/" + SKU, resources under
+  // purchase with the SKU as item.
+  void ProcessPurchaseReward(const Reward& reward, const std::string& sku) {
+    Sent.push_back({"purchase_reward", CurrencyCat::purchase, sku, reward, "sale/" + sku, 0});
+  }
+  void PlayWithoutInternet() { Sent.push_back({"play_without_internet", CurrencyCat::reward, {}, {}, {}, 0}); }
 };
 
 }  // namespace game

@@ -1,0 +1,163 @@
+// The root's upgrade rules and the grant of offers (ad-free, VIP, packs).
+//
+// Panels call these; nothing here checks who is asking. Every change of the
+// inventory goes through its own operations, so the resource events and the
+// save hook of the user manager see it.
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/core/Constants.h"
+#include "game/core/Game.h"
+#include "game/data/Configs.h"
+#include "game/data/Persistence.h"
+#include "game/data/User.h"
+#include "game/data/UserInventory.h"
+#include "game/data/UserManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
+
+namespace game {
+
+namespace {
+// The inventory of the current user, or none.
+UserInventory* InventoryOf(const Game& root) {
+  game::User* user = root.User();
+  return user && user->Inventory ? user->Inventory.get() : nullptr;
+}
+}  // namespace
+
+// ---- upgrades -----------------------------------------------------------------
+
+std::optional<Resource> Game::GetUpgradeCost(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat,
+                                             int NewLevel) const {
+  const Configs* configs = GameConfigs();
+  if (!configs) return std::nullopt;
+  if (Hero) return configs->GetUpgradeCost(HGH::HERO, Hero->Rarity, NewLevel);
+  if (Gun) return configs->GetUpgradeCost(HGH::GUN, Gun->Rarity, NewLevel);
+  if (Hat) return configs->GetUpgradeCost(HGH::HAT, Hat->Rar, NewLevel);
+  return std::nullopt;
+}
+
+bool Game::IsCanUpgradeItem(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat, int NewLevel) const {
+  const UserInventory* inventory = InventoryOf(*this);
+  if (!inventory) return false;
+  const std::optional<Resource> cost = GetUpgradeCost(Gun, Hero, Hat, NewLevel);
+  return inventory->Has(cost ? &*cost : nullptr);
+}
+
+int Game::GetItemCurrentLevel(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat) const {
+  const UserInventory* inventory = InventoryOf(*this);
+  if (!inventory) return -1;
+  const StrInt* owned = nullptr;
+  if (Gun) owned = inventory->GetGun(Gun->UID);
+  else if (Hero) owned = inventory->GetHero(Hero->UID);
+  else if (Hat) owned = inventory->GetHat(Hat->UID);
+  return owned ? owned->I : -1;
+}
+
+bool Game::IsCanUpgradeItemForAds(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat,
+                                  int NewLevel) const {
+  if (!Gun && !Hero && !Hat) return false;
+  const std::optional<Resource> cost = GetUpgradeCost(Gun, Hero, Hat, NewLevel);
+  if (!cost) {
+    const std::string& uid = Gun ? Gun->UID : Hero ? Hero->UID : Hat->UID;
+    engine::Log::Error(std::string(kNoUpgradeCost) + uid + " with level = " + std::to_string(NewLevel) + " is null",
+                       this);
+    return false;
+  }
+  const bool bSmall = (cost->Type == ResType::HARD && cost->Amount < Constants::UPGRADE_ADS_MAX_COST_HARD) ||
+                      (cost->Type == ResType::SOFT && cost->Amount < Constants::UPGRADE_ADS_MAX_COST_SOFT);
+  if (!bSmall) return false;
+  const UserInventory* inventory = InventoryOf(*this);
+  if (inventory && inventory->Has(*cost)) return false;
+  const AdsManager* ads = Ads();
+  return ads && ads->IsRewardedAvailable();
+}
+
+bool Game::UpgradeItem(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat, int NewLevel,
+                       bool IsForFree) {
+  UserInventory* inventory = InventoryOf(*this);
+  if (!inventory) return false;
+  const std::optional<Resource> cost =
+      IsForFree ? std::optional<Resource>(Resource(ResType::SOFT, 0, -1)) : GetUpgradeCost(Gun, Hero, Hat, NewLevel);
+  if (!cost) return false;
+  if (!inventory->Has(*cost)) {
+    // The not-enough-resources offer is the UI manager's to open.
+    engine::Log::Error(std::string(kNotEnoughRes) + cost->ToString(), this);
+    return false;
+  }
+  // Only an owned item can be upgraded: a price is never taken for nothing.
+  if (GetItemCurrentLevel(Gun, Hero, Hat) < 0) return false;
+  if (cost->Amount > 0 && !inventory->RemoveRes(*cost)) return false;
+
+  std::string kind, uid;
+  if (Gun) {
+    inventory->UpgradeGun(Gun->UID, 1);
+    kind = "weapon", uid = Gun->UID;
+  } else if (Hero) {
+    inventory->UpgradeHero(Hero->UID, 1);
+    kind = "hero", uid = Hero->UID;
+  } else {
+    inventory->UpgradeHat(Hat->UID, 1);
+    kind = "hat", uid = Hat->UID;
+  }
+  if (AnalyticsManager* analytics = Analytics()) analytics->ItemUpgrade(kind, NewLevel, uid, *cost);
+  if (game::UserManager* users = UserManager()) users->Save(false);
+  OnUpgradeItemEvent.Invoke(Gun, Hero, Hat);
+  return true;
+}
+
+// ---- offers -------------------------------------------------------------------
+
+void Game::SetHasVip(bool bRaiseEvent, const engine::DateTime& EndDate) {
+  if (IsHasVip()) return;
+  VipEndDate = EndDate;
+  if (Persistence* persist = GamePersist()) persist->SetVipEndDate(EndDate);
+  if (bRaiseEvent) OnVipTakenEvent.Invoke();
+}
+
+void Game::OnProductBought(const std::string& ProductUID, const std::string& ProductSKU, Reward* Rew) {
+  UserInventory* inventory = InventoryOf(*this);
+  const Configs* configs = GameConfigs();
+
+  // A shop pack that holds ADS_FREE switches interstitials off. (The sale
+  // list of a granted sale and the ad-free notice belong to the shop and the
+  // UI manager.)
+  if (configs && configs->GetShopEntry(ProductSKU) && Rew && !IsHasPremium) {
+    for (const Resource& res : Rew->Ress) {
+      if (res.Type != ResType::ADS_FREE) continue;
+      SetHasPremium(true);
+      break;
+    }
+  }
+
+  if (!IsHasVip() && ProductSKU == Constants::SUBWEEK) {
+    SetHasVip(true, engine::DateTime::Now().AddDays(7));
+    if (!IsHasPremium) {
+      SetHasPremium(true);
+      if (inventory) {
+        const Reward adsFree(Resource(ResType::ADS_FREE, 1, -1));
+        inventory->MakeTransaction(&adsFree, nullptr, true);
+      }
+    }
+  }
+
+  if (Rew) {
+    if (AnalyticsManager* analytics = Analytics()) analytics->ProcessPurchaseReward(*Rew, ProductSKU);
+    if (inventory) inventory->MakeTransaction(Rew, nullptr, true);
+  }
+  OnProductBoughtEvent.Invoke(ProductUID, ProductSKU, true);
+}
+
+void Game::BuyVip() {
+  if (IsHasVip()) return;
+  OnProductBought("", std::string(Constants::SUBWEEK), nullptr);
+}
+
+void Game::SetLocationBestReached(int NewLocation) {
+  Persistence* persist = GamePersist();
+  if (!persist) return;
+  if (NewLocation == 0 || NewLocation > persist->LocationBestReached()) persist->SetLocationBestReached(NewLocation);
+}
+
+}  // namespace game

@@ -1,0 +1,207 @@
+// The root's upgrade rules and the grant of offers: what is paid, what is
+// given, what is saved and which events follow.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "game/data/GunConfig.h"
+#include "game/data/HatsConfig.h"
+#include "game/data/HeroConfig.h"
+#include "game/data/ShopConfig.h"
+#include "game/data/UpgradeConfig.h"
+#include "tests/game/core/RootFixture.h"
+
+namespace game::test {
+namespace {
+
+class RootOffers : public RootTest {
+ protected:
+  void SetUp() override {
+    RootTest::SetUp();
+    MakeRoot();
+    Root->InitFirst();
+    RestoreUser(0);
+    Root->User()->Inventory->AddGun("Pistol", 1);
+    Hero.UID = "Rookie", Hero.Rarity = Rarity::COMMON;
+    Gun.UID = "Pistol", Gun.Rarity = Rarity::RARE;
+    Hat.UID = "RookieHat01", Hat.Rar = Rarity::EPIC;
+  }
+
+  // One flat cost per item kind: C alone, so every level costs the same.
+  void SetCosts(Resource hero, Resource gun = {ResType::SOFT, 25, -1}, Resource hat = {ResType::SOFT, 25, -1}) {
+    UpgradeConfig upgrade;
+    auto row = [](Rarity r, const Resource& cost) {
+      RarityCoefs c;
+      c.R = r, c.CurrencyType = cost.Type, c.C = static_cast<float>(cost.Amount);
+      return c;
+    };
+    upgrade.HeroUpgrades.CostCoef = {row(Rarity::COMMON, hero)};
+    upgrade.WeaponUpgrades.CostCoef = {row(Rarity::RARE, gun)};
+    upgrade.HatUpgrades.CostCoef = {row(Rarity::EPIC, hat)};
+    Hub->Upgrade = upgrade;
+  }
+  void Give(ResType type, int amount) { Root->User()->Inventory->Add(Resource{type, amount, -1}); }
+  int Owned(ResType type) { return Root->User()->Inventory->GetRes(type)->Amount; }
+  AdsManager* Ads() { return Root->Ads(); }
+
+  HeroInfo Hero;
+  GunInfo Gun;
+  HatInfo Hat;
+};
+
+TEST_F(RootOffers, AnAdMayPayOnlyForASmallCostTheUserCannotPay) {
+  struct FCase {
+    Resource Cost;
+    bool bOffered;
+  };
+  const FCase cases[] = {
+      {{ResType::HARD, 5, -1}, true},   {{ResType::HARD, 10, -1}, false}, {{ResType::SOFT, 975, -1}, true},
+      {{ResType::SOFT, 1000, -1}, false}, {{ResType::REVIVE, 5, -1}, false}, {{ResType::XP, 5, -1}, false},
+  };
+  Ads()->bRewardedReady = true;
+  for (const FCase& c : cases) {
+    SetCosts(c.Cost);
+    EXPECT_EQ(Root->IsCanUpgradeItemForAds(nullptr, &Hero, nullptr, 2), c.bOffered) << c.Cost.ToString();
+  }
+
+  SetCosts({ResType::HARD, 5, -1});
+  Ads()->bRewardedReady = false;
+  EXPECT_FALSE(Root->IsCanUpgradeItemForAds(nullptr, &Hero, nullptr, 2)) << "no ad ready";
+  Ads()->bRewardedReady = true;
+  Give(ResType::HARD, 5);
+  EXPECT_FALSE(Root->IsCanUpgradeItemForAds(nullptr, &Hero, nullptr, 2)) << "the user can pay";
+  EXPECT_FALSE(Root->IsCanUpgradeItemForAds(nullptr, nullptr, nullptr, 2)) << "no item";
+}
+
+TEST_F(RootOffers, CostsAndLevelsFollowTheGivenItem) {
+  SetCosts({ResType::SOFT, 100, -1}, {ResType::HARD, 20, -1}, {ResType::SOFT, 50, -1});
+  EXPECT_EQ(Root->GetUpgradeCost(&Gun, nullptr, nullptr, 2), Resource(ResType::HARD, 20, -1));
+  EXPECT_EQ(Root->GetUpgradeCost(nullptr, &Hero, nullptr, 2), Resource(ResType::SOFT, 100, -1));
+  EXPECT_EQ(Root->GetUpgradeCost(nullptr, nullptr, &Hat, 2), Resource(ResType::SOFT, 50, -1));
+  EXPECT_FALSE(Root->GetUpgradeCost(nullptr, nullptr, nullptr, 2));
+
+  Give(ResType::SOFT, 60);
+  EXPECT_FALSE(Root->IsCanUpgradeItem(nullptr, &Hero, nullptr, 2));
+  EXPECT_TRUE(Root->IsCanUpgradeItem(nullptr, nullptr, &Hat, 2));
+
+  Root->User()->Inventory->UpgradeGun("Pistol", 2);
+  EXPECT_EQ(Root->GetItemCurrentLevel(&Gun, nullptr, nullptr), 3);
+  EXPECT_EQ(Root->GetItemCurrentLevel(nullptr, &Hero, nullptr), 1);
+  HatInfo unowned;
+  unowned.UID = "Crown";
+  EXPECT_EQ(Root->GetItemCurrentLevel(nullptr, nullptr, &unowned), -1);
+  EXPECT_EQ(Root->GetItemCurrentLevel(nullptr, nullptr, nullptr), -1);
+}
+
+TEST_F(RootOffers, UpgradePaysRaisesTheLevelSavesReportsAndAnnounces) {
+  SetCosts({ResType::SOFT, 100, -1});
+  Give(ResType::SOFT, 150);
+  std::vector<const HeroInfo*> announced;
+  Root->OnUpgradeItemEvent.Add(
+      [&](const GunInfo*, const HeroInfo* hero, const HatInfo*) { announced.push_back(hero); });
+
+  ASSERT_TRUE(Root->UpgradeItem(nullptr, &Hero, nullptr, 2, false));
+  EXPECT_EQ(Owned(ResType::SOFT), 50);
+  EXPECT_EQ(Root->User()->Inventory->GetHero("Rookie")->I, 2);
+  EXPECT_EQ(Persist->SavedUser()->Inventory->GetHero("Rookie")->I, 2) << "saved locally";
+  EXPECT_EQ(StoredSoft(), 50);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], &Hero);
+  ASSERT_FALSE(Analytics->Sent.empty());
+  EXPECT_EQ(Analytics->Sent.back().Event, "item_upgrade");
+  EXPECT_EQ(Analytics->Sent.back().Detail, "hero");
+  EXPECT_EQ(Analytics->Sent.back().Level, 2);
+
+  // Short of the price: logged, nothing taken, nothing raised.
+  engine::LogCapture log;
+  EXPECT_FALSE(Root->UpgradeItem(nullptr, &Hero, nullptr, 3, false));
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Upgrade -> Not enought ress! Resource [SOFT 100/-1]"));
+  EXPECT_EQ(Owned(ResType::SOFT), 50);
+  EXPECT_EQ(Root->User()->Inventory->GetHero("Rookie")->I, 2);
+  EXPECT_EQ(announced.size(), 1u);
+
+  // Paid by a watched ad: free, but still saved and announced.
+  ASSERT_TRUE(Root->UpgradeItem(nullptr, &Hero, nullptr, 3, true));
+  EXPECT_EQ(Owned(ResType::SOFT), 50);
+  EXPECT_EQ(Persist->SavedUser()->Inventory->GetHero("Rookie")->I, 3);
+  EXPECT_EQ(announced.size(), 2u);
+}
+
+// A price is never taken for an item the user does not own.
+TEST_F(RootOffers, UpgradeOfAnUnownedItemTakesNothing) {
+  SetCosts({ResType::SOFT, 25, -1}, {ResType::SOFT, 25, -1}, {ResType::SOFT, 25, -1});
+  Give(ResType::SOFT, 100);
+  HatInfo unowned;
+  unowned.UID = "Crown", unowned.Rar = Rarity::EPIC;
+  EXPECT_FALSE(Root->UpgradeItem(nullptr, nullptr, &unowned, 2, false));
+  EXPECT_EQ(Owned(ResType::SOFT), 100);
+  EXPECT_FALSE(Root->User()->Inventory->HasHat("Crown"));
+}
+
+TEST_F(RootOffers, WeeklyVipGrantsVipAndAdFreeOnce) {
+  std::vector<std::string> events;
+  Root->OnVipTakenEvent.Add([&] { events.push_back("vip"); });
+  Root->OnPremiumTakenEvent.Add([&] { events.push_back("premium"); });
+  Root->OnProductBoughtEvent.Add([&](const std::string& uid, const std::string& sku, bool ok) {
+    events.push_back("bought " + uid + "|" + sku + (ok ? "|ok" : "|no"));
+  });
+  const engine::DateTime before = engine::DateTime::Now();
+
+  Root->BuyVip();
+  EXPECT_TRUE(Root->IsHasVip());
+  EXPECT_NEAR(Root->VipEndDate.SecondsSince(before), 7 * 86400.0, 60.0);
+  EXPECT_NEAR(Persist->VipEndDate().SecondsSince(Root->VipEndDate), 0.0, 1.0) << "stored (to the second)";
+  EXPECT_TRUE(Root->IsHasPremium);
+  EXPECT_EQ(Owned(ResType::ADS_FREE), 1);
+  EXPECT_EQ(Persist->SavedUser()->Inventory->GetRes(ResType::ADS_FREE)->Amount, 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"vip", "premium", "bought |io.tamrick.subweek|ok"}));
+
+  Root->BuyVip();
+  Root->OnProductBought("", "io.tamrick.subweek", nullptr);
+  EXPECT_EQ(Owned(ResType::ADS_FREE), 1) << "no second ad-free while VIP lasts";
+  EXPECT_EQ(events.size(), 4u) << "only the second grant's bought event";
+}
+
+TEST_F(RootOffers, ShopPackWithAdFreeSwitchesItOnOnceAndAlwaysGrants) {
+  ShopConfig shop;
+  auto pack = std::make_shared<ShopEntryInfo>();
+  pack->UID = "NoAds", pack->SKU = "io.tamrick.noads";
+  pack->Reward = {{ResType::SOFT, 100, -1}, {ResType::ADS_FREE, 1, -1}};
+  shop.Data.push_back(pack);
+  Hub->Shop = shop;
+  int premiumEvents = 0;
+  Root->OnPremiumTakenEvent.Add([&] { ++premiumEvents; });
+
+  Reward reward(pack->Reward);
+  Root->OnProductBought(pack->UID, pack->SKU, &reward);
+  EXPECT_TRUE(Root->IsHasPremium);
+  EXPECT_EQ(premiumEvents, 1);
+  EXPECT_EQ(StoredSoft(), 100);
+
+  Root->OnProductBought(pack->UID, pack->SKU, &reward);
+  EXPECT_EQ(premiumEvents, 1) << "already ad-free";
+  EXPECT_EQ(StoredSoft(), 200);
+
+  // An offer outside the shop (a sale) still grants; ad-free only from packs.
+  Root->IsHasPremium = false;
+  Root->OnProductBought("Sale1", "io.tamrick.sale1", &reward);
+  EXPECT_FALSE(Root->IsHasPremium);
+  EXPECT_EQ(StoredSoft(), 300);
+  ASSERT_FALSE(Analytics->Sent.empty());
+  EXPECT_EQ(Analytics->Sent.back().Detail, "sale/io.tamrick.sale1");
+}
+
+TEST_F(RootOffers, BestLocationRisesOrStartsAgainAtZero) {
+  const struct {
+    int Location, Stored;
+  } steps[] = {{2, 2}, {1, 2}, {3, 3}, {0, 0}, {1, 1}};
+  for (const auto& s : steps) {
+    Root->SetLocationBestReached(s.Location);
+    EXPECT_EQ(Persist->LocationBestReached(), s.Stored) << s.Location;
+  }
+}
+
+}  // namespace
+}  // namespace game::test
