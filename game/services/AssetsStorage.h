@@ -235,6 +235,11 @@ class AssetsStorage : public engine::Component {
     return StreamingHandler()->GetAssetFromBundleAsync<T>(std::move(bundleName), std::move(assetName),
                                                           std::move(callback));
   }
+  // Any asset of that name (a template, a sprite, ...) from the bundle; none
+  // when the bundle or the asset is missing. Popup templates are found so.
+  std::shared_ptr<const Asset> GetPrefab(std::string_view assetName, std::string_view bundleName) {
+    return GetAsset<Asset>(assetName, bundleName);
+  }
   // The template of that name, for engine::Instantiate; empty when missing.
   engine::TemplateRef GetTemplate(std::string_view assetName, std::string_view bundleName);
 

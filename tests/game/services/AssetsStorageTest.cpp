@@ -312,6 +312,9 @@ TEST_F(AssetsStorageTest, TemplatesAndSpritesReachTheEngine) {
   AssetsStorage* storage = MakeStorage();
   engine::TemplateRef hero = storage->GetTemplate("BP_Hero", "general");
   ASSERT_EQ(hero.Name, "BP_Hero");
+  // GetPrefab hands out either kind by its name.
+  EXPECT_TRUE(std::dynamic_pointer_cast<const TemplateAsset>(storage->GetPrefab("BP_Hero", "general")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<const Sprite>(storage->GetPrefab("T_PackRed", "general")));
   engine::GameObject* copy = hero.Instantiate();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetTransform().ChildCount(), 1);
