@@ -31,6 +31,7 @@
 #include "game/services/SoundManager.h"
 #include "game/ui/LobbyMode.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/widgets/Widgets.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ void RegisterGameComponents() {
   r.Register<Gacha>();
   r.Register<LobbyMode>();
   r.Register<BrawlMode>();
+  RegisterWidgetComponents();
 }
 
 namespace {

@@ -1,0 +1,41 @@
+#pragma once
+// UIGallery: the widget gallery scene's builder. It lays every toolkit
+// widget and every shared widget out on the main canvas in the states a
+// person checks (normal, pressed, disabled, filled, scrolled, several
+// scripts, a popup open, icons in flight), under stable path names that
+// the UI tests drive ("MainCanvas/Toolkit/Buttons/Pressed").
+//
+// The pressed button is held down by a pointer of its own (kHoldPointer)
+// for as long as the gallery lives.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/RectTransform.h"
+
+namespace game {
+
+class UIGallery : public engine::Component {
+ public:
+  static constexpr int64_t kHoldPointer = 4242;
+
+  // Builds the gallery once (Start does it when nothing asked before).
+  void Build();
+  bool IsBuilt() const { return bBuilt_; }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::RectTransform* Canvas();
+  void BuildToolkit(engine::RectTransform& root);
+  void BuildShared(engine::RectTransform& root);
+  void BuildNested(engine::RectTransform& root);
+  void Hold();
+
+  bool bBuilt_ = false;
+  bool bHolding_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,115 @@
+// The widget gallery scene as a player sees it: loaded by name, driven by
+// path names with mouse and fingers, and saved as screenshots a person can
+// open (ui-shots/ in the build tree, or $UI_SCREENSHOT_DIR).
+#include "WidgetTest.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/RenderHook.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "game/ui/widgets/BoostInfoPanel.h"
+#include "game/ui/widgets/NeedClickButton.h"
+#include "game/ui/widgets/ResView.h"
+#include "game/ui/widgets/UIResEntry.h"
+#include "game/ui/widgets/ShowHideUIElement.h"
+#include "game/ui/widgets/TabButton.h"
+#include "game/ui/widgets/UIGallery.h"
+#include "game/ui/widgets/Widgets.h"
+
+namespace game::test {
+namespace {
+
+using engine::Vec2;
+
+class GalleryTest : public engine::uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    RegisterWidgetComponents();
+    engine::RegisterRenderComponents();
+    engine::EventSystem::Current().DragThreshold = 10.0f;
+    ASSERT_TRUE(engine::SceneManager::LoadScene("UIGallery"));
+    Frame(2);
+    auto* gallery = engine::FindFirstObjectOfType<UIGallery>();
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_TRUE(gallery->IsBuilt());
+  }
+  template <class T>
+  T* Get(const std::string& path) {
+    engine::RectTransform* rt = Find(path);
+    EXPECT_NE(rt, nullptr) << path;
+    return rt ? rt->GetGameObject().GetComponent<T>() : nullptr;
+  }
+};
+
+TEST_F(GalleryTest, EveryWidgetInItsState) {
+  auto* pressed = Get<engine::Button>("MainCanvas/Toolkit/Buttons/Pressed");
+  auto* normal = Get<engine::Button>("MainCanvas/Toolkit/Buttons/Normal");
+  auto* disabled = Get<engine::Button>("MainCanvas/Toolkit/Buttons/Disabled");
+  ASSERT_TRUE(pressed && normal && disabled);
+  EXPECT_TRUE(pressed->IsPressed());
+  EXPECT_FALSE(normal->IsPressed());
+  EXPECT_FALSE(disabled->IsInteractable());
+  EXPECT_TRUE(Get<engine::Toggle>("MainCanvas/Toolkit/Toggles/On")->IsOn());
+  EXPECT_FALSE(Get<engine::Toggle>("MainCanvas/Toolkit/Toggles/Off")->IsOn());
+  EXPECT_FLOAT_EQ(Get<engine::Slider>("MainCanvas/Toolkit/Slider")->Value(), 0.7f);
+  EXPECT_NEAR(Get<engine::ScrollRect>("MainCanvas/Toolkit/List")->NormalizedPosition().y, 0.4f, 0.01f);
+  EXPECT_EQ(Get<engine::InputField>("MainCanvas/Toolkit/Input")->TextComponent->Value(), "Имя игрока: Снежный Барс");
+  EXPECT_EQ(Get<ResView>("MainCanvas/Shared/ResText")->Label->Value(), "МАКС");
+  EXPECT_EQ(Get<ResView>("MainCanvas/Shared/ResHardBig")->Icon->Sprite, "HARD_3");
+  EXPECT_EQ(Get<UIResEntry>("MainCanvas/Shared/TileRevive")->ResImage->Sprite, "REVIVE_2");
+  auto* heroes = Get<TabButton>("MainCanvas/Shared/TabHeroes");
+  auto* guns = Get<TabButton>("MainCanvas/Shared/TabGuns");
+  EXPECT_EQ(heroes->BcgrImage->Color, heroes->ActiveBcgrColor);
+  EXPECT_EQ(guns->BcgrImage->Color, guns->NotActiveBcgrColor);
+  EXPECT_TRUE(Get<NeedClickButton>("MainCanvas/Shared/Collect")->IsAnimating());
+  EXPECT_NE(Get<BoostInfoPanel>("MainCanvas/Nested/PopupArea/BoostInfoPanel"), nullptr);
+  EXPECT_NE(engine::GameObject::Find("CoinsFlight"), nullptr) << "coins still in flight";
+  EXPECT_TRUE(Find("MainCanvas/Nested/Lazy/Row1")->GetGameObject().ActiveSelf()) << "on screen: loaded";
+  EXPECT_FALSE(Find("MainCanvas/Nested/Lazy/Row2")->GetGameObject().ActiveSelf()) << "off screen: waiting";
+  EXPECT_FALSE(Screenshot("gallery").empty());
+}
+
+TEST_F(GalleryTest, NestedStripHandsVerticalDragsToThePage) {
+  engine::RectTransform* page = Find("MainCanvas/Nested/Page/Content");
+  engine::RectTransform* cards = Find("MainCanvas/Nested/Page/Content/Strip1/Cards");
+  ASSERT_TRUE(page && cards);
+  const Vec2 page0 = page->AnchoredPosition(), cards0 = cards->AnchoredPosition();
+  const Vec2 strip = At("MainCanvas/Nested/Page/Content/Strip1");
+
+  // One finger drags the strip up: the page follows, the cards stay.
+  Drag(3, strip, strip + Vec2{4, 90}, 6);
+  Frame(30);
+  EXPECT_GT(page->AnchoredPosition().y, page0.y + 40);
+  EXPECT_EQ(cards->AnchoredPosition(), cards0);
+
+  // Mouse and a second finger at once: the mouse drags the cards sideways
+  // while a finger holds the press-animated button down.
+  const Vec2 collect = At("MainCanvas/Shared/Collect");
+  Down(9, collect);
+  engine::RectTransform* cards2 = Find("MainCanvas/Nested/Page/Content/Strip2/Cards");
+  const Vec2 cards2At = cards2->AnchoredPosition();
+  const Vec2 strip2 = At("MainCanvas/Nested/Page/Content/Strip2");
+  Drag(engine::MousePointerId, strip2, strip2 + Vec2{-120, 6}, 6);
+  EXPECT_LT(cards2->AnchoredPosition().x, cards2At.x - 60);
+  EXPECT_EQ(cards->AnchoredPosition(), cards0);
+  EXPECT_FALSE(Get<NeedClickButton>("MainCanvas/Shared/Collect")->IsAnimating()) << "held by the finger";
+  EXPECT_FALSE(Screenshot("gallery-dragged").empty());
+  Up(9, collect);
+}
+
+TEST_F(GalleryTest, BadgeOpensItsPopupOverTheGallery) {
+  Click("MainCanvas/Shared/BoostNotSelected");
+  Frame(3);
+  auto panels = engine::FindObjectsOfType<BoostInfoPanel>();
+  ASSERT_EQ(panels.size(), 2u) << "the gallery's own and the one just opened";
+  EXPECT_FALSE(Screenshot("gallery-boost-popup").empty());
+  Click("MainCanvas/BoostInfoPanel/Window/CloseButton");
+  Frame();
+  EXPECT_EQ(engine::FindObjectsOfType<BoostInfoPanel>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace game::test
