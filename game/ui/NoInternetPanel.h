@@ -1,0 +1,31 @@
+#pragma once
+// NoInternetPanel: shown at start-up when the server cannot be reached; OK
+// runs the caller's action (the start-up goes on offline), then closes.
+#include <functional>
+
+#include "engine/events/Event.h"
+#include "engine/ui/Button.h"
+#include "game/ui/PopupPanel.h"
+
+namespace game {
+
+class NoInternetPanel : public PopupPanel {
+ public:
+  engine::UiRef<engine::Button> OkButton;
+  std::function<void()> OnOkClickCallback;
+
+  template <class A>
+  void Reflect(A& a) {
+    PopupPanel::Reflect(a);
+    a.Field("OkButton", OkButton);
+  }
+
+  void BindParts(engine::PartBinder& binder) override;
+  void Init(std::function<void()> OnOkClick);
+  void OnOkClick();
+
+ private:
+  engine::ScopedConnection OkClick_;
+};
+
+}  // namespace game
