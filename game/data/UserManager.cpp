@@ -9,7 +9,9 @@
 #include "game/data/Persistence.h"
 #include "game/data/ServerRecords.h"
 #include "game/data/User.h"
+#include "game/framework/JsonWrapper.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/RequestNames.h"
 #include "game/services/ServerManager.h"
 
@@ -195,6 +197,37 @@ void UserManager::Save(bool saveOnServer) {
                                   }));
   }
   WasSavedOffline = !saveOnServer;
+}
+
+void UserManager::ConsumeGifts() {
+  ServerManager* server = Server();
+  if (!server || !IsActiveAndEnabled()) return;
+  // Each run grants exactly what its own answer holds, so two runs at once
+  // (a lobby entry right after an offerwall close) never grant twice.
+  engine::Handle<UserManager> self(this);
+  StartTask(server->GetRequest(std::string(RequestNames::CONSUME_GIFTS), true,
+                               [self](const std::optional<std::string>& text) {
+                                 if (self && text && !text->empty()) self->GrantGifts(*text);
+                               }));
+}
+
+void UserManager::GrantGifts(const std::string& answer) {
+  if (!User || !User->Inventory) return;
+  // An answer that does not read is logged by the reader; nothing of it is granted.
+  std::optional<std::vector<Reward>> gifts = JsonWrapper::FromJson<Reward>(answer);
+  if (!gifts) return;
+  Game* root = Game::Exist() ? Game::I() : nullptr;
+  for (Reward& gift : *gifts) {
+    for (std::size_t i = gift.Ress.size(); i-- > 0;) {
+      if (gift.Ress[i].Type != ResType::ADS_FREE) continue;
+      if (root) root->SetHasPremium(true);
+      gift.Ress.erase(gift.Ress.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    User->Inventory->MakeTransaction(&gift, nullptr, false);
+    if (AnalyticsManager* analytics = root ? root->Analytics() : nullptr)
+      analytics->InventoryTransaction(gift, AnalyticsManager::CurrencyCat::gift, "offerwall");
+  }
+  Save(true);
 }
 
 void UserManager::SaveIfNeeded(std::function<void()> CallBack) {

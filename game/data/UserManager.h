@@ -15,9 +15,13 @@
 //   so start-up never waits for nothing.
 // - Once ready, every inventory transaction saves the user locally, and a
 //   transaction made with saving true also sends it to the server.
+// - Gifts (ConsumeGifts, online only): each reward of the server's "Gift/"
+//   answer is granted in answer order; an ADS_FREE in a gift switches
+//   interstitials off instead of entering the inventory. The user is saved
+//   (also to the server) after the last one. An answer that does not read
+//   grants nothing.
 // - Not yet built: the games service (there is none on the desktop yet, so
-//   no identity look-up, binding or migration dialog), gifts (ConsumeGifts
-//   asks nothing).
+//   no identity look-up, binding or migration dialog) and the gift popup.
 // - Main thread only; the requests are tasks of this component.
 #include <functional>
 #include <memory>
@@ -55,7 +59,10 @@ class UserManager : public engine::Component {
   void Save(bool saveOnServer);
   void SaveIfNeeded(std::function<void()> CallBack);
   void SetUserFromServer(std::shared_ptr<game::User> userFromServer);
-  void ConsumeGifts() {}
+  // Fetches the pending gifts and grants them; nothing offline.
+  void ConsumeGifts();
+  // Grants the gifts of one "Gift/" answer (a JSON array of rewards).
+  void GrantGifts(const std::string& answer);
 
   // True once the user is ready and transactions save it.
   bool IsReady() const { return bReady_; }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/loop/Task.h"
+#include "game/framework/JsonWrapper.h"
 #include "tests/game/core/RootFixture.h"
 
 namespace game::test {
@@ -111,6 +113,75 @@ TEST_F(UserManagerTest, EveryTransactionSavesAndSaveIfNeededCatchesUp) {
   EXPECT_FALSE(Users->WasSavedOffline);
   Users->SaveIfNeeded([&calls] { ++calls; });
   EXPECT_EQ(calls, 1);
+}
+
+// Answers every GET with a fixed text one frame later.
+class GiftServer : public ServerManager {
+ public:
+  std::optional<std::string> Answer;
+  std::vector<std::string> Asked;
+
+  engine::Task GetRequest(std::string uri, std::string ApiVersion, bool sendToken, RequestResultCallback callback,
+                          std::shared_ptr<ResponseData> responseData) override {
+    (void)ApiVersion, (void)responseData;
+    Asked.push_back(uri + (sendToken ? " signed" : ""));
+    co_await engine::NextFrame();
+    if (callback) callback(Answer);
+  }
+};
+
+class Gifts : public UserManagerTest {
+ protected:
+  void SetUp() override {
+    UserManagerTest::SetUp();
+    FRootParts parts;
+    parts.bServer = false;
+    MakeRoot(parts);
+    Server = Root->GetGameObject().AddComponent<GiftServer>();
+    Root->InitFirst();
+    RestoreUser(5);  // offline first: the stored user needs no server
+    Root->bUseServer = true;
+  }
+  GiftServer* Server = nullptr;
+};
+
+TEST_F(Gifts, EachGiftIsGrantedInOrderAndAdFreeSwitchesAdsOff) {
+  Server->Answer = R"([{"Ress":[{"Type":1,"Amount":40,"MaxAmount":-1},{"Type":5,"Amount":1,"MaxAmount":-1}]},
+                      {"Ress":[],"Guns":["Blaster"]}])";
+  int premium = 0;
+  Root->OnPremiumTakenEvent.Add([&premium] { ++premium; });
+  Users->ConsumeGifts();
+  Step(2);
+  EXPECT_EQ(Server->Asked, std::vector<std::string>{"Gift/ signed"});
+  EXPECT_EQ(LiveSoft(), 45);
+  EXPECT_EQ(StoredSoft(), 45) << "saved after the last gift";
+  EXPECT_TRUE(Root->User()->Inventory->HasGun("Blaster"));
+  EXPECT_TRUE(Root->IsHasPremium);
+  EXPECT_EQ(premium, 1);
+  EXPECT_EQ(Root->User()->Inventory->GetRes(ResType::ADS_FREE)->Amount, 0) << "ad-free is a switch, not a resource";
+  ASSERT_EQ(Analytics->Sent.size(), 2u);
+  EXPECT_EQ(Analytics->Sent[0].Category, AnalyticsManager::CurrencyCat::gift);
+}
+
+TEST_F(Gifts, NoAnswerOrAnUnreadableOneGrantsNothing) {
+  for (const char* answer : {"", "[{\"Ress\":", "{\"Ress\":[]}"}) {
+    Server->Answer = answer;
+    engine::LogCapture log;
+    Users->ConsumeGifts();
+    Step(2);
+    EXPECT_EQ(LiveSoft(), 5) << answer;
+    if (*answer) {
+      EXPECT_TRUE(log.Has(LogLevel::Error, JsonWrapper::kParseFailed)) << answer;
+    }
+  }
+  Server->Answer.reset();  // a failed request
+  Users->ConsumeGifts();
+  Step(2);
+  EXPECT_EQ(LiveSoft(), 5);
+
+  Root->bUseServer = false;
+  Users->ConsumeGifts();
+  EXPECT_EQ(Server->Asked.size(), 4u) << "offline asks nothing";
 }
 
 }  // namespace
