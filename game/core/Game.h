@@ -209,8 +209,13 @@ class Game : public AManager<Game> {
   // Stores the campaign's best location when it is 0 (a new run) or beyond
   // the stored one.
   void SetLocationBestReached(int NewLocation);
-  // Not yet built (the rate-us and sale-popup rules): never due; no popup.
-  bool CheckRateUsPanelConditions() const { return false; }
+  // The rate-us popup is due: this build is not rated yet, the user is at
+  // least at the config's level, past the first campaign or at its chapter,
+  // the hours since the last rate-us popup and the fights since the data
+  // version changed have passed the config's counts (3, 1, 24 and 3 without
+  // a general config).
+  bool CheckRateUsPanelConditions() const;
+  // Not yet built (the sale catalogue and its popup do not exist): no popup.
   void CheckShowSalePopup() {}
 
   Game();

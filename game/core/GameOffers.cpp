@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
+#include "game/data/CampaignProgress.h"
 #include "game/data/Configs.h"
 #include "game/data/Persistence.h"
 #include "game/data/User.h"
@@ -152,6 +153,26 @@ void Game::OnProductBought(const std::string& ProductUID, const std::string& Pro
 void Game::BuyVip() {
   if (IsHasVip()) return;
   OnProductBought("", std::string(Constants::SUBWEEK), nullptr);
+}
+
+// ---- prompts ------------------------------------------------------------------
+
+bool Game::CheckRateUsPanelConditions() const {
+  const Persistence* persist = GamePersist();
+  const game::User* user = User();
+  if (!persist || !user || !persist->IsVersionNeedToBeRated()) return false;
+  const Configs* configs = GameConfigs();
+  const GeneralConfig* general = configs && configs->General ? &*configs->General : nullptr;
+  const int minLevel = general ? general->LevelRateUsShowFirstTime : 3;
+  const int minChapter = general ? general->ChapterRateUsShowFirstTime : 1;
+  const int hoursBetween = general ? general->RateUsHoursBetween : 24;
+  const int minFights = general ? general->RateUsShowNumFights : 3;
+
+  if (user->Level() < minLevel) return false;
+  const CampaignProgress progress = user->CampaignProgress ? *user->CampaignProgress : CampaignProgress{};
+  if (progress.Campaign <= 0 && progress.Chapter < minChapter) return false;
+  if (engine::DateTime::Now().SecondsSince(persist->GetRateGameTime()) < hoursBetween * 3600.0) return false;
+  return persist->NumFights() >= minFights;
 }
 
 void Game::SetLocationBestReached(int NewLocation) {

@@ -193,6 +193,49 @@ TEST_F(RootOffers, ShopPackWithAdFreeSwitchesItOnOnceAndAlwaysGrants) {
   EXPECT_EQ(Analytics->Sent.back().Detail, "sale/io.tamrick.sale1");
 }
 
+TEST_F(RootOffers, RateUsIsDueOnlyWhenEveryCountHasPassed) {
+  struct FCase {
+    const char* Name;
+    int Level, Campaign, Chapter, Fights;
+    bool bRated, bRecentlyAsked, bDue;
+  };
+  const FCase cases[] = {
+      {"due", 3, 0, 1, 3, false, false, true},
+      {"level 2", 2, 0, 1, 3, false, false, false},
+      {"first chapter", 3, 0, 0, 3, false, false, false},
+      {"second campaign", 3, 1, 0, 3, false, false, true},
+      {"two fights", 3, 0, 1, 2, false, false, false},
+      {"already rated", 3, 0, 1, 3, true, false, false},
+      {"asked an hour ago", 3, 0, 1, 3, false, true, false},
+  };
+  for (const FCase& c : cases) {
+    User* user = Root->User();
+    user->SetLevel(c.Level);
+    user->CampaignProgress = std::make_shared<CampaignProgress>();
+    user->CampaignProgress->Campaign = c.Campaign, user->CampaignProgress->Chapter = c.Chapter;
+    Persist->SetNumFights(c.Fights);
+    Store->DeleteKey(Constants::UserPrefKeys::RatedConfigVersion);
+    Store->DeleteKey(Constants::UserPrefKeys::RateGameTime);
+    if (c.bRated) Persist->SetRateGame();
+    if (c.bRecentlyAsked) Persist->SaveTimeToPersist(Constants::UserPrefKeys::RateGameTime,
+                                                     engine::DateTime::Now().AddHours(-1));
+    EXPECT_EQ(Root->CheckRateUsPanelConditions(), c.bDue) << c.Name;
+  }
+
+  // The general config's counts replace the defaults.
+  GeneralConfig general;
+  general.RateUsShowConfigVersion = Constants::CONFIG_VERSION;
+  general.LevelRateUsShowFirstTime = 5;
+  general.ChapterRateUsShowFirstTime = 0;
+  general.RateUsHoursBetween = 0;
+  general.RateUsShowNumFights = 0;
+  Hub->General = general;
+  Root->User()->SetLevel(4);
+  EXPECT_FALSE(Root->CheckRateUsPanelConditions());
+  Root->User()->SetLevel(5);
+  EXPECT_TRUE(Root->CheckRateUsPanelConditions());
+}
+
 TEST_F(RootOffers, BestLocationRisesOrStartsAgainAtZero) {
   const struct {
     int Location, Stored;
