@@ -12,15 +12,25 @@
 // closed when it decides whether any full-screen panel stays open.
 #include <functional>
 
+#include "engine/ui/CanvasGroup.h"
 #include "game/ui/Panel.h"
 
 namespace game {
 
 class BigPanel : public Panel {
  public:
+  // The usual fade of a full-screen panel's own group.
+  static constexpr float FADE_TIME = 0.2f;
+
   std::function<void(IPanel&)> CloseStartCallback;
 
  protected:
+  // The usual appearance and disappearance for derived panels: the group
+  // fades from 0 to 1 (or to 0) over FADE_TIME and the end runs
+  // OnShowFinish (or OnCloseFinish); without a group they run at once.
+  void FadeInGroup(engine::CanvasGroup* Group);
+  void FadeOutGroup(engine::CanvasGroup* Group);
+
   void OnShowStart() override;
   void OnCloseStart() override;
   void OnCloseFinish() override;

@@ -41,6 +41,19 @@ class ScriptedBigPanel : public BigPanel {
   void FinishClose() { OnCloseFinish(); }
 };
 
+// A full-screen panel with the usual fade of its own group.
+class FadingBigPanel : public BigPanel {
+ protected:
+  void OnShowStart() override {
+    BigPanel::OnShowStart();
+    FadeInGroup(GetComponent<engine::CanvasGroup>());
+  }
+  void OnCloseStart() override {
+    FadeOutGroup(GetComponent<engine::CanvasGroup>());
+    BigPanel::OnCloseStart();
+  }
+};
+
 class PanelTest : public engine::uitest::UiTest {
  protected:
   void SetUp() override {

@@ -136,6 +136,19 @@ TEST_F(PanelTest, BigPanelStaysOnTheStackUntilItsDisappearanceEnds) {
   EXPECT_TRUE(Stack().empty());
   EXPECT_FALSE(big->GetGameObject().ActiveSelf());
   EXPECT_TRUE(big->GetGameObject().IsAlive()) << "never destroyed";
+
+  FadingBigPanel* faded = MakePanel<FadingBigPanel>("Faded");
+  auto* group = faded->GetGameObject().AddComponent<engine::CanvasGroup>();
+  UI->ShowPanel(*faded);
+  Wait(BigPanel::FADE_TIME);
+  EXPECT_FALSE(faded->IsShowingAnim);
+  EXPECT_FLOAT_EQ(group->Alpha, 1.0f);
+  engine::EventSystem::Current().Back();
+  Wait(BigPanel::FADE_TIME / 2);
+  EXPECT_EQ(Stack().size(), 1u) << "on the stack while it fades out";
+  Wait(BigPanel::FADE_TIME);
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_FALSE(faded->GetGameObject().ActiveSelf());
 }
 
 TEST_F(PanelTest, SceneLoadLeavesAnEmptyStack) {
