@@ -4,6 +4,7 @@
 #include "engine/loop/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/AIAgent.h"
+#include "game/battle/EmojiReactions.h"
 #include "game/battle/Gun.h"
 #include "game/battle/Health.h"
 #include "game/battle/Hero.h"
@@ -77,7 +78,10 @@ void AIController::OnActiveSkillUsed(float NextReadyTime) {
 }
 
 void AIController::React(int Mood) {
-  if (Emo) Emo(Mood);
+  if (Emo)
+    Emo(Mood);
+  else if (AIEmoji* emoji = GetComponent<AIEmoji>())
+    emoji->EmojiReaction(Mood, Pawn.Get(), Rnd());
 }
 
 }  // namespace game

@@ -10,9 +10,11 @@
 // - SelectBoosts makes at most 31 choices per call; what is left stays
 //   pending for the next call (a guard against a runaway count).
 // - Draws come from the agent's random source (the match's).
-// - Seams the neighbouring systems fill: the boost offer for a level, the
-//   campaign location's boosts for bots and the emoji reaction
-//   (mood -1 sad, 0 neutral, 1 happy).
+// - Seams the neighbouring systems fill: the boost offer for a level and the
+//   campaign location's boosts for bots.
+// - Emoji reactions (mood -1 sad, 0 neutral, 1 happy) go to the AIEmoji on
+//   the controller's object, drawing from the agent's random source; `Emo`,
+//   when set, takes them instead.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -30,6 +30,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/RequestNames.h"
 #include "game/services/ServerManager.h"
+#include "game/services/SoundManager.h"
 
 namespace game {
 
@@ -156,6 +157,10 @@ bool BrawlMode::PayAndRevive(const Resource* Cost) {
   return false;
 }
 
+void BrawlMode::ShowEmoji(EEmojiType Type, engine::Transform* T) {
+  if (EmojiController* emoji = Emoji.Get()) emoji->Show(Type, T);
+}
+
 void BrawlMode::UseVipRevive() {
   if (CampaignController* c = Game::Exist() ? Game::I()->Campaign() : nullptr) c->UseVipRevive();
 }
@@ -183,7 +188,8 @@ engine::Task BrawlMode::BrawlOverTask(int WinTeamID) {
       controller->SetEnabled(false);
       if (Health* hp = player->HPComp.Get()) hp->SetEnabled(false);
     }
-    // The win shouts come with the sound manager's match sounds.
+    if (SoundManager* sound = Game::Exist() ? Game::I()->SoundManager() : nullptr)
+      sound->PlayBrawlSound(BrawlSound::WIN_SHOUTS);
   }
   co_await engine::WaitSeconds(kWinWait);
   BrawlOverTaskHandle = {};

@@ -31,6 +31,7 @@
 #include "engine/loop/Task.h"
 // Complete for the editor-set handles of Reflect (the root registers this type).
 #include "game/battle/BrawlPlayerSpawner.h"
+#include "game/battle/EmojiController.h"
 #include "game/battle/Environment.h"
 #include "game/battle/UIBrawlController.h"
 #include "game/core/Constants.h"
@@ -76,6 +77,8 @@ class BrawlMode : public engine::Component {
   engine::Handle<UIBrawlController> UIBrawl;
   engine::Handle<BrawlPlayerSpawner> BPS;
   engine::Handle<Environment> Env;
+  // The emoji display; optional.
+  engine::Handle<EmojiController> Emoji;
 
   template <class A>
   void Reflect(A& a) {
@@ -83,6 +86,7 @@ class BrawlMode : public engine::Component {
     a.Field("UIBrawl", UIBrawl);
     a.Field("BPS", BPS);
     a.Field("Env", Env);
+    a.Field("Emoji", Emoji);
   }
 
   // ---- made by NewGame
@@ -106,6 +110,8 @@ class BrawlMode : public engine::Component {
   void GameOver(int WinTeamID, int Attempt);
   void OnHeroDead(engine::GameObject* GO, int InstigatorID);
   void InitFlyingDownAnim();
+  // Shows an emoji type above T through Emoji, when set.
+  void ShowEmoji(EEmojiType Type, engine::Transform* T);
 
   // The stats a result books: WIN for 0, DRAW below 0, DEFEAT otherwise.
   BattleStats GetBattleStats(int WinTeamID) const;

@@ -10,6 +10,7 @@
 #include "game/battle/BrawlPoolInitializer.h"
 #include "game/battle/BrawlRules.h"
 #include "game/battle/BrawlState.h"
+#include "game/battle/BrawlPPController.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/Environment.h"
 #include "game/battle/FBrawlData.h"
@@ -22,6 +23,7 @@
 #include "game/core/Game.h"
 #include "game/data/GunConfig.h"
 #include "game/services/AssetsStorage.h"
+#include "game/services/SoundManager.h"
 
 namespace game {
 
@@ -80,6 +82,8 @@ bool BrawlPlayerSpawner::InitPawnAndController(Hero* HPawn, HeroController* HCon
   BrawlMode* brawl = Brawl.Get();
   if (!HPawn || !HControlller || !brawl || !brawl->BState) return false;
   HPawn->BeginPlay(BHeroInfo, HControlller);
+  // The match's hurt effect, damage sound and haptics (a test's own stays).
+  if (Health* hp = HPawn->HPComp.Get(); hp && !hp->Feedback) hp->Feedback = MatchFeedback::Shared();
   HControlller->EventOnPawnDead.Remove(brawl, &BrawlMode::OnHeroDead);
   HControlller->EventOnPawnDead.Add(brawl, &BrawlMode::OnHeroDead);
   brawl->BState->HControllers.emplace_back(HControlller);
@@ -193,6 +197,7 @@ void BrawlPlayerSpawner::RevivePlayer() {
   controller->ApplyBoost(kInvincible, false, 0);
   state->bReviving = false;
   if (UIBrawlController* ui = brawl->UIBrawl.Get()) ui->UpdateAliveKills();
+  if (SoundManager* sound = Game::Exist() ? Game::I()->SoundManager() : nullptr) sound->PlayBrawlSound(BrawlSound::REVIVE);
   if (state->IsGameEnd() == 0) brawl->BrawOver(0);
 }
 

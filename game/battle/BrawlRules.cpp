@@ -14,6 +14,8 @@
 #include "game/battle/HeroController.h"
 #include "game/battle/UIBrawlController.h"
 #include "game/battle/UIHero.h"
+#include "game/core/Game.h"
+#include "game/services/SoundManager.h"
 
 namespace game {
 
@@ -62,6 +64,8 @@ void BrawlRules::DestroyHero(Hero* HComp) {
     engine::Log::Error(kSomethingWrong, this);
     return;
   }
+  if (SoundManager* sound = Game::Exist() ? Game::I()->SoundManager() : nullptr)
+    sound->PlayBrawlSFXSound(BrawlSound::DEATH, HComp->GetTransform().Position());
   HComp->NotQuiteEndPlay();
   if (HComp->PlayerID() != 0) OnDestroyAIHero(HComp);
 }

@@ -14,7 +14,9 @@ void CameraFollow::LateUpdate() {
   if (!target) return;
   const engine::Vec3 p = target->GetTransform().Position();
   const float z = GetTransform().Position().z;
-  GetTransform().SetPosition({p.x + Offset.x, p.y + Offset.y, z});
+  engine::Vec3 shake;
+  if (const CameraShake* s = ShakeComp.Get(); s && s->bShaking) shake = s->ShakeOffset;
+  GetTransform().SetPosition({p.x + Offset.x + shake.x, p.y + Offset.y + shake.y, z});
 }
 
 }  // namespace game

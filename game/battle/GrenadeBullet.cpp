@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/battle/CameraShake.h"
 #include "game/battle/ExplosionDamage.h"
 #include "game/core/Game.h"
 #include "game/services/SoundManager.h"
@@ -33,7 +34,7 @@ void GrenadeBullet::Explode() {
     ed->BeginPlay(d->DamageAmount, d->TeamID, -1, BData ? BData->Radius : 1.0f, d->SpawnOnImpactBoosts);
   if (SoundManager* sound = Game::Exist() ? Game::I()->SoundManager() : nullptr)
     sound->PlayBrawlSFXSound(BrawlSound::EXPLOSION, blast->GetTransform().Position());
-  // The camera shake comes with the match camera.
+  CameraShake::Action(at);
 }
 
 }  // namespace game

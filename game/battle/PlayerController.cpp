@@ -11,14 +11,28 @@
 #include "game/battle/Hero.h"
 #include "game/battle/UIBrawlController.h"
 #include "game/core/Game.h"
+#include "game/services/SoundManager.h"
 
 namespace game {
 
 void PlayerController::ControllerUpdate() {
   if (Input) Input->Tick(engine::Time::DeltaTime());
   HeroController::ControllerUpdate();
-  if (Input && Input->FireInput())
-    if (Hero* pawn = Pawn.Get(); pawn && pawn->Alive()) pawn->Fire();
+  const bool bFire = Input && Input->FireInput();
+  const Hero* pawn = Pawn.Get();
+  const Gun* gun = pawn ? pawn->GunComp.Get() : nullptr;
+  if (bFire && (!bFireHeld_ || (gun && gun->bCanFire))) JoystickFireEvent();
+  bFireHeld_ = bFire;
+}
+
+void PlayerController::JoystickFireEvent() {
+  Hero* pawn = Pawn.Get();
+  const Gun* gun = pawn ? pawn->GunComp.Get() : nullptr;
+  if (!pawn || !pawn->Alive() || !gun) return;
+  if (gun->bCanFire)
+    pawn->Fire();
+  else if (SoundManager* sound = Game::Exist() ? Game::I()->SoundManager() : nullptr)
+    sound->PlayBrawlSound(BrawlSound::SHOOT_RELOADING);
 }
 
 void PlayerController::ReadyToBrawl() {

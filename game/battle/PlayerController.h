@@ -45,6 +45,9 @@ class PlayerController : public HeroController {
 
   engine::Vec2 GetMoveInput() override { return Input ? Input->MoveInput() : engine::Vec2{}; }
   void ControllerUpdate() override;
+  // The fire button's event (a press, then every ready moment while held):
+  // the pawn fires when its gun can, else the reload click sounds.
+  void JoystickFireEvent();
 
   void ReadyToBrawl() override;
   void NewBoostSelectAvailable(int NewAmount) override;
@@ -60,6 +63,7 @@ class PlayerController : public HeroController {
  private:
   bool CanOffer() const;
   void Offer(int Level);
+  bool bFireHeld_ = false;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
 #include "game/battle/FBrawlData.h"
@@ -15,6 +16,20 @@
 #include "game/services/AnalyticsManager.h"
 
 namespace game {
+
+const std::vector<EEmojiType> UIBrawlController::kEmojiButtons{
+    EEmojiType::EmojiAngry, EEmojiType::EmojiCool,      EEmojiType::EmojiCry,      EEmojiType::EmojiKiss,
+    EEmojiType::EmojiLaughCry, EEmojiType::EmojiPoop, EEmojiType::EmojiShocked, EEmojiType::EmojiSilly};
+
+void UIBrawlController::InitEmojiPanel(Hero* HComp) {
+  if (!HComp) engine::Log::Error(kNoEmojiHero, this);
+  EmojiHero = HComp;
+}
+
+void UIBrawlController::OnEmojiClick(EEmojiType Type) {
+  Hero* hero = EmojiHero.Get();
+  if (BrawlMode* brawl = Match(); brawl && hero) brawl->ShowEmoji(Type, &hero->GetTransform());
+}
 
 void UIBrawlController::Init(const FBrawlData& BData) {
   bTimerShown = BData.BType == EBrawlType::DEATHMATCH;

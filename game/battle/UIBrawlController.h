@@ -31,6 +31,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/battle/Emoji.h"
 #include "game/data/BoostConfig.h"
 #include "game/data/Resource.h"
 #include "game/framework/GeneralTypes.h"
@@ -51,6 +52,9 @@ class UIBrawlController : public engine::Component {
   // Result identifier of a give-up.
   static constexpr int kGiveUp = 6174;
   static constexpr std::string_view kBadLuck = "BAD LUCK";
+  static constexpr std::string_view kNoEmojiHero = "Player's Hero is null!";
+  // The player's emoji buttons, in panel order.
+  static const std::vector<EEmojiType> kEmojiButtons;
 
   // How the stand-in answers a revive offer.
   enum class EReviveChoice : int { DECLINE = 0, PAY = 1, FREE_VIP = 2, ADS = 3 };
@@ -122,13 +126,18 @@ class UIBrawlController : public engine::Component {
   std::vector<FSafeIslandOffer> SafeIslandOffers;
   int LoaderShown = 0;
   std::string LoaderHelpText;
+  // The hero the emoji panel shows its emoji above.
+  engine::Handle<Hero> EmojiHero;
 
   // ---- the operations the battle calls
   virtual void Init(const FBrawlData& BData);
   virtual void Restart(const BrawlState& BState);
   virtual void InitUILevel(Hero*) {}
   virtual void InitFireButton(Hero*) {}
-  virtual void InitEmojiPanel(Hero*) {}
+  // The emoji panel follows the player's hero ("Player's Hero is null!"
+  // without one); a tap on one of its buttons shows that emoji above it.
+  virtual void InitEmojiPanel(Hero* HComp);
+  virtual void OnEmojiClick(EEmojiType Type);
   virtual void ToggleHeroPointers() {}
   virtual void TrackEnemy(engine::Transform*, engine::Transform*, bool) {}
   virtual void OnHeroDead(Hero* HComp, int InstigatorID);
