@@ -79,6 +79,12 @@ engine::RectTransform* UIManager::MainCanvasRect() {
   return canvas ? canvas->GetComponent<engine::RectTransform>() : nullptr;
 }
 
+engine::RectTransform* UIManager::PopupParent() {
+  // A popup outside every canvas would be invisible yet hold the stack.
+  if (engine::RectTransform* container = PopupPanelsContainer.Get()) return container;
+  return MainCanvasRect();
+}
+
 engine::RectTransform* UIManager::SafeArea() {
   if (SafeArea_) return SafeArea_.Get();
   engine::Canvas* canvas = MainCanvas_.Get();
@@ -239,7 +245,7 @@ void UIManager::ShowGiveUpYesNoPanel(std::function<void()> YesCallback) {
 }
 
 void UIManager::ShowInfoPanel(const std::string& text) {
-  InfoPanel* panel = PopupOf<InfoPanel>(Templates::InfoPanel, PopupPanelsContainer.Get());
+  InfoPanel* panel = PopupOf<InfoPanel>(Templates::InfoPanel, PopupParent());
   if (!panel) return;
   panel->Init(text);
   ShowPanel(*panel);
@@ -266,7 +272,7 @@ void UIManager::ShowNoInternetBigPanel(std::function<void()> OkCallback) {
 // ---- the popups of the other screens -------------------------------------------------
 
 void UIManager::ShowSettingsPanel(float Z, bool IsBattle, std::function<void()> GiveUpCallback) {
-  ISettingsPopup* popup = PopupOf<ISettingsPopup>(Templates::SettingsPanel, PopupPanelsContainer.Get());
+  ISettingsPopup* popup = PopupOf<ISettingsPopup>(Templates::SettingsPanel, PopupParent());
   if (!popup) return;
   engine::Component& c = dynamic_cast<engine::Component&>(*popup);
   popup->Init(IsBattle, std::move(GiveUpCallback));
@@ -355,14 +361,14 @@ void UIManager::ShowUpgradePanel(const GunInfo* Gun, const HeroInfo* Hero, const
 void UIManager::ShowGunHeroHatInfoPanel(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat,
                                         bool IsMoveToDefaultPos) {
   if (!Gun && !Hero && !Hat) return;
-  IItemPopup* popup = PopupOf<IItemPopup>(Templates::GunHeroHatPanel, PopupPanelsContainer.Get());
+  IItemPopup* popup = PopupOf<IItemPopup>(Templates::GunHeroHatPanel, PopupParent());
   if (!popup) return;
   popup->Init(Gun, Hero, Hat, IsMoveToDefaultPos);
   Push(dynamic_cast<engine::Component&>(*popup));
 }
 
 void UIManager::ShowRateUsPanel(bool IsInBattle) {
-  engine::GameObject* go = MakePopup(Templates::RateUsPanel, PopupPanelsContainer.Get());
+  engine::GameObject* go = MakePopup(Templates::RateUsPanel, PopupParent());
   if (!go) return;
   // Once the prompt is found, the sale popup may follow it later.
   if (Game::Exist())
@@ -379,7 +385,7 @@ void UIManager::ShowRateUsPanel(bool IsInBattle) {
 
 void UIManager::ShowSaleInfoPanel(const SaleData* SData, std::function<void()> CloseCallback) {
   if (!SData) return;
-  ISaleInfoPopup* popup = PopupOf<ISaleInfoPopup>(Templates::SaleInfoPanel, PopupPanelsContainer.Get());
+  ISaleInfoPopup* popup = PopupOf<ISaleInfoPopup>(Templates::SaleInfoPanel, PopupParent());
   if (!popup) return;
   popup->Init(*SData, std::move(CloseCallback));
   Push(dynamic_cast<engine::Component&>(*popup));
@@ -387,14 +393,14 @@ void UIManager::ShowSaleInfoPanel(const SaleData* SData, std::function<void()> C
 
 void UIManager::ShowBoostInfoPanel(const BoostInfo* BInfo) {
   if (!BInfo) return;
-  BoostInfoPanel* popup = PopupOf<BoostInfoPanel>(Templates::BoostInfoPanel, PopupPanelsContainer.Get());
+  BoostInfoPanel* popup = PopupOf<BoostInfoPanel>(Templates::BoostInfoPanel, PopupParent());
   if (!popup) return;
   popup->Init(*BInfo);
   Push(*popup);
 }
 
 void UIManager::ShowRevivesPanel(std::function<void(bool)> CloseClickCallback) {
-  IRevivesPopup* popup = PopupOf<IRevivesPopup>(Templates::BuyRevivesPanel, PopupPanelsContainer.Get());
+  IRevivesPopup* popup = PopupOf<IRevivesPopup>(Templates::BuyRevivesPanel, PopupParent());
   if (!popup) return;
   popup->Init(std::move(CloseClickCallback));
   Push(dynamic_cast<engine::Component&>(*popup));
@@ -409,7 +415,7 @@ void UIManager::ShowSafeIslandAds(std::function<void()> OnAdWatched, bool IsHeal
 }
 
 void UIManager::ShowLanguagesPanel() {
-  IPlainPopup* popup = PopupOf<IPlainPopup>(Templates::LanguagesPanel, PopupPanelsContainer.Get());
+  IPlainPopup* popup = PopupOf<IPlainPopup>(Templates::LanguagesPanel, PopupParent());
   if (!popup) return;
   popup->Init();
   Push(dynamic_cast<engine::Component&>(*popup));
@@ -417,7 +423,7 @@ void UIManager::ShowLanguagesPanel() {
 
 void UIManager::ShowGachaChestInfoPanel(GachaBoxEType ChestType) {
   IGachaChestInfoPopup* popup =
-      PopupOf<IGachaChestInfoPopup>(Templates::GachaChestInfoPanel, PopupPanelsContainer.Get());
+      PopupOf<IGachaChestInfoPopup>(Templates::GachaChestInfoPanel, PopupParent());
   if (!popup) return;
   popup->Init(ChestType);
   Push(dynamic_cast<engine::Component&>(*popup));
@@ -425,7 +431,7 @@ void UIManager::ShowGachaChestInfoPanel(GachaBoxEType ChestType) {
 
 void UIManager::ShowGachaHistoryPanel() {
   IGachaChestInfoPopup* popup =
-      PopupOf<IGachaChestInfoPopup>(Templates::GachaChestInfoPanel, PopupPanelsContainer.Get());
+      PopupOf<IGachaChestInfoPopup>(Templates::GachaChestInfoPanel, PopupParent());
   if (!popup) return;
   popup->InitGachaHostory();
   Push(dynamic_cast<engine::Component&>(*popup));
@@ -448,7 +454,7 @@ void UIManager::ShowVipBoughtPanel() {
 // ---- shared helpers -----------------------------------------------------------------
 
 void UIManager::SetParentToPopUp(engine::RectTransform& T) {
-  if (engine::RectTransform* container = PopupPanelsContainer.Get()) T.SetParent(container);
+  if (engine::RectTransform* container = PopupParent()) T.SetParent(container);
 }
 
 void UIManager::ShowResourceVFX(const Resource* Res, engine::RectTransform* ResTransform, engine::RectTransform* Dest) {

@@ -121,6 +121,8 @@ class UIManager : public engine::Component {
   // The scene's canvas tagged "MainCanvas", found once per scene.
   engine::Canvas* MainCanvas();
   engine::RectTransform* MainCanvasRect();
+  // The popup container, or the main canvas while no hub has set one.
+  engine::RectTransform* PopupParent();
   // The safe-area frame among the main canvas's children, found once per scene.
   engine::RectTransform* SafeArea();
 

@@ -115,6 +115,13 @@ TEST_F(PanelTest, StartUpPopupsRunTheirActionsAndClose) {
   Press(info->CloseButton.Get());
   Wait(PopupPanel::BCGR_FADE_OUT_TIME);
   EXPECT_TRUE(Stack().empty());
+
+  UI->PopupPanelsContainer.Reset();
+  UI->ShowNoAdsPanel();
+  info = Top<InfoPanel>();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(&info->GetTransform().Parent()->GetGameObject(), &UI->MainCanvas()->GetGameObject())
+      << "without a container the popup still lands on a canvas";
 }
 
 TEST_F(PanelTest, MissingTemplateOpensNothing) {
