@@ -24,6 +24,11 @@ const char* UsageText() {
          "  --screenshot FILE  save the last frame as PNG (needs --frames; headless draws offscreen)\n"
          "  --server KIND      game server: local (the stand-in whose data folder is DATA-DIR/server),\n"
          "                     development or release\n"
+         "  --autoplay         the player's hero plays by itself (a medium bot's brain); at the\n"
+         "                     match's end one line \"match: {...}\" on standard output and exit 0\n"
+         "                     (--frames N stops it earlier, with result NONE); --scene MAP plays\n"
+         "                     a free match on MAP instead of the start's own match\n"
+         "  --heroes N         heroes of that free match, the player included (2-99)\n"
          "  --help             list the options\n";
 }
 
@@ -80,6 +85,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return result;
       }
       o.Seed = seed;
+    } else if (name == "--autoplay") {
+      if (!flag()) return result;
+      o.bAutoplay = true;
+    } else if (name == "--heroes") {
+      if (!value(v)) return result;
+      if (!ParseNumber(v, o.Heroes) || o.Heroes < 2 || o.Heroes > 99) {
+        result.Error = "Invalid value for --heroes: " + v;
+        return result;
+      }
     } else if (name == "--scene") {
       if (!value(o.Scene)) return result;
     } else if (name == "--data-dir") {
@@ -98,6 +112,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (!o.Screenshot.empty() && o.Frames < 0) result.Error = "--screenshot needs --frames";
+  if (o.Heroes > 0 && (!o.bAutoplay || o.Scene == kDefaultScene)) result.Error = "--heroes needs --autoplay and --scene";
   return result;
 }
 

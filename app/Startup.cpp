@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "engine/anim/ClipPlayer.h"
@@ -20,6 +21,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/DataFolder.h"
 #include "engine/ui/Ui.h"
+#include "game/battle/Autoplay.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
 #include "game/services/ServerManager.h"
@@ -103,8 +105,14 @@ int RunGame(const AppOptions& options) {
   // a window's haptics rumble a connected game controller.
   engine::Audio::Open({.bHeadless = options.bHeadless});
   if (!options.bHeadless) engine::SetHaptics(std::make_shared<engine::DesktopHaptics>());
-  if (!engine::SceneManager::LoadScene(options.Scene)) {
-    engine::Log::Error("The first scene could not be loaded: " + options.Scene);
+  // An autoplay run boots as a player's start does; a scene named with it is
+  // the map of its free match.
+  const std::string firstScene = options.bAutoplay ? std::string(kDefaultScene) : options.Scene;
+  const std::string freeMap = options.bAutoplay && options.Scene != kDefaultScene ? options.Scene : std::string();
+  const bool bMapOk = freeMap.empty() || engine::SceneManager::CanLoadScene(freeMap);
+  if (!bMapOk) engine::Log::Error("The match's map could not be loaded: " + freeMap);
+  if (!bMapOk || !engine::SceneManager::LoadScene(firstScene)) {
+    if (bMapOk) engine::Log::Error("The first scene could not be loaded: " + firstScene);
     engine::ResetEngine();
     engine::Audio::Close();
     engine::SetHaptics(nullptr);
@@ -115,9 +123,15 @@ int RunGame(const AppOptions& options) {
   // A usable choice also puts the root online: configs and account sync there.
   if (!options.Server.empty() && game::SetUpGameServer(options.Server, {}) && game::Game::Exist())
     game::Game::I()->bUseServer = true;
+  engine::Handle<game::Autoplay> autoplay;
+  if (options.bAutoplay && game::Game::Exist())
+    autoplay = engine::Handle<game::Autoplay>(
+        game::Autoplay::Install(*game::Game::I(), {.Map = freeMap, .Heroes = options.Heroes}));
+  else if (options.bAutoplay)
+    engine::Log::Error("Autoplay: the first scene has no game root");
   const StopSignals signals;
   runner->OnFrameStart = [&](long frame) {
-    if (bStopRequested) {
+    if (bStopRequested || (autoplay && autoplay->IsBooked())) {
       runner->Stop();
       return;
     }
@@ -126,12 +140,21 @@ int RunGame(const AppOptions& options) {
   };
   runner->Run();
   const bool bShotOk = options.Screenshot.empty() || runner->Render().LastScreenshotOk();
+  // The result line; a run stopped before the booking tells the match as it stands.
+  bool bAutoplayOk = !options.bAutoplay;
+  if (const std::string line = autoplay ? autoplay->CurrentLine() : std::string(); !line.empty()) {
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+    bAutoplayOk = true;
+  } else if (options.bAutoplay) {
+    engine::Log::Error("Autoplay: no match was played");
+  }
   // Objects go while the renderer and the window still exist.
   engine::ResetEngine();
   engine::Audio::Close();
   engine::SetHaptics(nullptr);
   engine::RemoveRenderHook();
-  return bShotOk ? 0 : 1;
+  return bShotOk && bAutoplayOk ? 0 : 1;
 }
 
 }  // namespace game::app

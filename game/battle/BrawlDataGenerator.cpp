@@ -137,7 +137,9 @@ std::shared_ptr<FBrawlData> BrawlDataGenerator::GetBrawlData(FPass& P) {
     engine::Log::Error(std::string(kNoLevelLists) + std::to_string(CurrentUserLevel_));
 
   GeneratedPlayersCount_ = 1;
-  const int players = P.Rnd.Range(MinPlayers_, MaxPlayers_);  // MinPlayers_ when the range is empty
+  // MinPlayers_ when the range is empty; a count asked for is kept to 2..99.
+  const int players =
+      P.In.Players > 0 ? std::clamp(P.In.Players, 2, 99) : P.Rnd.Range(MinPlayers_, MaxPlayers_);
   auto data = std::make_shared<FBrawlData>(FBrawlData::EBrawlModeType::BRAWL, EBrawlType::DEATHMATCH, players, players,
                                            P.In.DeathmatchTimer, 1.0f);
   data->Players.push_back(std::move(*player));

@@ -49,6 +49,7 @@ struct FBrawlSetupInput {
   const User* Player = nullptr;   // active items, owned levels, Name, user Level
   const AIConfig* AI = nullptr;   // bot difficulties and the free match's split
   float DeathmatchTimer = 0.0f;   // the free match's duration (brawl config)
+  int Players = 0;                // a free match's players, the player included; 0: drawn
 };
 
 class BrawlDataGenerator {

@@ -240,8 +240,13 @@ void GameStarter::LaunchTheGame() {
   const bool bNewPlayer =
       persist && persist->IsFirstTimePlaying() && user && user->Stats && user->Stats->TotalBattles() == 0;
   root->InitSecond();
-  Step(bNewPlayer ? "launch: first campaign map" : "launch: lobby");
   // The load destroys this starter with the loading scene: nothing after it.
+  if (!root->LaunchScene.empty()) {
+    Step("launch: " + root->LaunchScene);
+    root->LoadScene(root->LaunchScene);
+    return;
+  }
+  Step(bNewPlayer ? "launch: first campaign map" : "launch: lobby");
   root->LoadScene(bNewPlayer ? game::Game::SceneTypes::CAMPAIGN : game::Game::SceneTypes::LOBBY);
 }
 

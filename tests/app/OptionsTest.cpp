@@ -50,8 +50,22 @@ TEST(Options, ErrorsNameTheOffendingArgument) {
       {{"--scene="}, "Empty value for --scene"},
       {{"--headless=yes"}, "Option --headless takes no value"},
       {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+      {{"--heroes", "4"}, "--heroes needs --autoplay and --scene"},
+      {{"--autoplay", "--heroes", "4"}, "--heroes needs --autoplay and --scene"},
+      {{"--autoplay", "--scene", "Map_Snow", "--heroes", "1"}, "Invalid value for --heroes: 1"},
+      {{"--autoplay", "--scene", "Map_Snow", "--heroes", "100"}, "Invalid value for --heroes: 100"},
+      {{"--autoplay=1"}, "Option --autoplay takes no value"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseOptions(c.Args).Error, c.Error);
+}
+
+TEST(Options, AutoplayWithAFreeMatch) {
+  const ParsedOptions p = ParseOptions({"--headless", "--autoplay", "--scene", "Map_Snow", "--heroes=99"});
+  ASSERT_TRUE(p.Ok()) << p.Error;
+  EXPECT_TRUE(p.Options.bAutoplay);
+  EXPECT_EQ(p.Options.Scene, "Map_Snow");
+  EXPECT_EQ(p.Options.Heroes, 99);
+  EXPECT_FALSE(ParseOptions({}).Options.bAutoplay);
 }
 
 TEST(Options, HelpStopsParsing) {
@@ -61,7 +75,8 @@ TEST(Options, HelpStopsParsing) {
     EXPECT_TRUE(p.Ok());
     EXPECT_TRUE(p.Options.bHelp);
   }
-  EXPECT_NE(std::string(UsageText()).find("--frames N"), std::string::npos);
+  for (const char* option : {"--frames N", "--autoplay", "--heroes N"})
+    EXPECT_NE(std::string(UsageText()).find(option), std::string::npos) << option;
 }
 
 }  // namespace
