@@ -48,7 +48,10 @@ void PlaceAt(engine::GameObject& go, float z) {
 
 // ---- set-up -----------------------------------------------------------------------
 
-void UIManager::OnCreate() { RarityColors_ = GetComponentInChildren<RarityColorsArray>(true); }
+RarityColorsArray* UIManager::RColors() {
+  if (!RarityColors_) RarityColors_ = GetComponentInChildren<RarityColorsArray>(true);
+  return RarityColors_.Get();
+}
 
 void UIManager::OnEnable() {
   BackKey_ = Listen(engine::EventSystem::Current().OnBack, [this] { OnBackKey(); });

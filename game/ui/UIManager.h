@@ -84,7 +84,8 @@ class UIManager : public engine::Component {
   int LoaderHelplobbyIndex = -1;
   int LoaderHelpBrawlIndex = 1;
 
-  RarityColorsArray* RColors() const { return RarityColors_.Get(); }
+  // The rarity colour table on the manager's object or below it.
+  RarityColorsArray* RColors();
   engine::Color BcgrColorAdFree{0.35f, 0.62f, 0.95f, 1.0f};
   engine::Color BcgrColorSoft{0.96f, 0.71f, 0.19f, 1.0f};
   engine::Color BcgrColorHard{0.52f, 0.36f, 0.88f, 1.0f};
@@ -198,7 +199,6 @@ class UIManager : public engine::Component {
   void SetExitGameAction(std::function<void()> action) { ExitGame_ = std::move(action); }
 
  protected:
-  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
 
