@@ -102,7 +102,7 @@ void PostEffectVolume::BuildOverlay(const PostProfile& profile, float width, flo
       if (v->Intensity() <= 0.0f) continue;
       // Stronger: darker edges reaching further in; smoother: a longer fade.
       const float inner = std::max(0.0f, 1.05f - v->Intensity() * (0.4f + 0.6f * v->Smoothness()));
-      out.push_back(EdgeShade(width, height, v->Tint, v->Tint.a * std::min(1.0f, 0.3f + 1.4f * v->Intensity()), inner));
+      out.push_back(EdgeShade(width, height, v->Tint, v->Tint.a * std::min(1.0f, 0.2f + 1.2f * v->Intensity()), inner));
     } else if (const auto* l = dynamic_cast<const LensDistortionOverride*>(o.get())) {
       const float k = std::fabs(l->Intensity());
       if (k <= 0.0f) continue;
