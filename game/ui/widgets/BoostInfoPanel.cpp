@@ -1,11 +1,11 @@
 #include "game/ui/widgets/BoostInfoPanel.h"
 
-#include "engine/core/World.h"
 #include "game/ui/widgets/WidgetEnv.h"
 
 namespace game {
 
 void BoostInfoPanel::BindParts(engine::PartBinder& binder) {
+  PopupPanel::BindParts(binder);
   binder.Part("CloseButton", CloseButton, true);
   binder.Part("TitleLabel", TitleLabel, true);
   binder.Part("DescriptionLabel", DescriptionLabel, true);
@@ -30,15 +30,6 @@ void BoostInfoPanel::Init(const BoostInfo& BInfo) {
 void BoostInfoPanel::RefreshTexts() {
   if (TitleLabel) TitleLabel->SetText(widgets::LocalisedText(TitleKey));
   if (DescriptionLabel) DescriptionLabel->SetText(widgets::LocalisedText(DescriptionKey));
-}
-
-void BoostInfoPanel::Close() { engine::Destroy(&GetGameObject()); }
-
-BoostInfoPanel* ShowBoostInfoPanel(const BoostInfo& BInfo) {
-  engine::GameObject* go = widgets::InstantiateGeneralUi(BoostInfoPanel::kTemplate);
-  BoostInfoPanel* panel = go ? go->GetComponent<BoostInfoPanel>() : nullptr;
-  if (panel) panel->Init(BInfo);
-  return panel;
 }
 
 }  // namespace game

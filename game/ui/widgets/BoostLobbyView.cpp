@@ -2,7 +2,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/Constants.h"
-#include "game/ui/widgets/BoostInfoPanel.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/widgets/WidgetEnv.h"
 
 namespace game {
@@ -41,7 +41,7 @@ void BoostLobbyView::MakeNotClickable() {
 
 void BoostLobbyView::OnClick() {
   ++Opened_;
-  ShowBoostInfoPanel(BInfo);
+  if (UIManager* ui = widgets::Ui()) ui->ShowBoostInfoPanel(&BInfo);
 }
 
 }  // namespace game

@@ -12,6 +12,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/Game.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/widgets/BoostInfoPanel.h"
 #include "game/ui/widgets/BoostLobbyView.h"
 #include "game/ui/widgets/DragThresholdUtil.h"
@@ -120,6 +122,10 @@ void UIGallery::Build() {
   RectTransform* canvas = Canvas();
   if (!canvas) return;
   bBuilt_ = true;
+  // Without a game root the scene's UI manager opens its popups from the
+  // scene's asset storage.
+  if (!Game::Exist())
+    if (UIManager* ui = GetComponent<UIManager>()) ui->SetTemplateResolver(&widgets::GeneralTemplateName);
   if (!GetComponent<DragThresholdUtil>()) GetGameObject().AddComponent<DragThresholdUtil>();
 
   Box("Background", canvas, {0, 0}, {0, 0}, kBackground)->Rt()->Stretch();
@@ -345,8 +351,11 @@ void UIGallery::BuildNested(RectTransform& root) {
   pageScroll->MovementType = engine::ScrollRect::EMovementType::Clamped;
 
   Section(&root, "Sliding (shown, hidden) and lazy rows", {12, 336}, 390);
-  RectTransform* slideArea = Node("Sliding", &root, {12, 276}, {380, 56});
-  Box("Track", slideArea, {0, 0}, {380, 56}, {0, 0, 0, 0.25f})->bRaycastTarget = false;
+  // The track clips what has slid out of it.
+  engine::Image* track = Box("Sliding", &root, {12, 276}, {380, 56}, {0, 0, 0, 0.25f});
+  track->bRaycastTarget = false;
+  track->GetGameObject().AddComponent<engine::Mask>();
+  RectTransform* slideArea = track->Rt();
   for (int i = 0; i < 2; ++i) {
     engine::Image* el = Box(i == 0 ? "Shown" : "Hidden", slideArea, {10 + i * 190.0f, 6}, {170, 44},
                             {0.3f, 0.75f, 0.9f, 1});
@@ -367,17 +376,32 @@ void UIGallery::BuildNested(RectTransform& root) {
     standIn->GetGameObject().AddComponent<VisibilityUICheck>()->ObjToActivate = real;
   }
 
-  Section(&root, "Boost info popup", {12, 192}, 390);
-  RectTransform* popupArea = Node("PopupArea", &root, {12, 8}, {380, 180});
+  // A popup that keeps opening and closing in its own corner, so every
+  // screenshot of a few seconds' run catches it somewhere in its show.
+  Section(&root, "Popup (opens again every 2 s)", {12, 192}, 390);
+  RectTransform* popupArea = Node("PopupArea", &root, {12, 8}, {826, 391});
+  popupArea->SetLocalScale({0.46f, 0.46f});
   BoostInfo fire;
   fire.UID = "GFire";
   fire.ImplUID = "GFire_Single";
   fire.Type = BoostType::A;
-  if (engine::GameObject* go = widgets::InstantiateGeneralUi(BoostInfoPanel::kTemplate, popupArea)) {
-    if (auto* panel = go->GetComponent<BoostInfoPanel>()) panel->Init(fire);
-    if (engine::Transform* w = go->GetTransform().Find("Window"))
-      if (auto* wrt = w->GetGameObject().GetComponent<RectTransform>()) wrt->SetLocalScale({0.46f, 0.46f});
-  }
+  if (engine::GameObject* go = widgets::InstantiateGeneralUi(BoostInfoPanel::kTemplate, popupArea))
+    if (auto* panel = go->GetComponent<BoostInfoPanel>()) {
+      panel->Init(fire);
+      Popup_ = panel;
+      panel->Show();
+      Invoke([this] { ClosePopup(); }, kPopupOpenSeconds);
+      InvokeRepeating([this] { ReplayPopup(); }, kPopupPeriod - 0.15f, kPopupPeriod);
+    }
+}
+
+void UIGallery::ReplayPopup() {
+  if (BoostInfoPanel* p = Popup_.Get()) p->Show();
+  Invoke([this] { ClosePopup(); }, kPopupOpenSeconds);
+}
+
+void UIGallery::ClosePopup() {
+  if (BoostInfoPanel* p = Popup_.Get()) p->Close();
 }
 
 void UIGallery::Hold() {

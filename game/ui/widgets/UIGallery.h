@@ -15,9 +15,13 @@
 
 namespace game {
 
+class BoostInfoPanel;
+
 class UIGallery : public engine::Component {
  public:
   static constexpr int64_t kHoldPointer = 4242;
+  static constexpr float kPopupPeriod = 2.0f;
+  static constexpr float kPopupOpenSeconds = 1.2f;
 
   // Builds the gallery once (Start does it when nothing asked before).
   void Build();
@@ -33,9 +37,12 @@ class UIGallery : public engine::Component {
   void BuildShared(engine::RectTransform& root);
   void BuildNested(engine::RectTransform& root);
   void Hold();
+  void ReplayPopup();
+  void ClosePopup();
 
   bool bBuilt_ = false;
   bool bHolding_ = false;
+  engine::Handle<BoostInfoPanel> Popup_;
 };
 
 }  // namespace game

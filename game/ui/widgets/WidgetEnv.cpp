@@ -13,6 +13,7 @@
 #include "game/core/Game.h"
 #include "game/services/AssetsStorage.h"
 #include "game/services/Locale.h"
+#include "game/ui/UIManager.h"
 
 namespace game::widgets {
 
@@ -71,11 +72,25 @@ engine::RectTransform* MainCanvasRect() {
   return nullptr;
 }
 
-engine::GameObject* InstantiateGeneralUi(std::string_view name, engine::RectTransform* parent) {
+std::string GeneralTemplateName(std::string_view name) {
   // Asking the storage opens the bundle, which hands its templates to the engine.
-  if (AssetsStorage* assets = Assets()) assets->GetTemplate(name, Constants::AssetBundleNames::General);
-  if (!engine::TemplateLibrary().Exists(name)) return nullptr;
-  return engine::InstantiateUi(name, parent ? parent : MainCanvasRect());
+  if (AssetsStorage* assets = Assets()) {
+    std::string found = assets->GetTemplate(name, Constants::AssetBundleNames::General).Name;
+    if (!found.empty()) return found;
+  }
+  return engine::TemplateLibrary().Exists(name) ? std::string(name) : std::string();
+}
+
+engine::GameObject* InstantiateGeneralUi(std::string_view name, engine::RectTransform* parent) {
+  const std::string engineName = GeneralTemplateName(name);
+  if (engineName.empty()) return nullptr;
+  return engine::InstantiateUi(engineName, parent ? parent : MainCanvasRect());
+}
+
+UIManager* Ui() {
+  if (Game::Exist())
+    if (UIManager* ui = Game::I()->UI()) return ui;
+  return engine::FindFirstObjectOfType<UIManager>(true);
 }
 
 std::string LocalisedText(std::string_view key) {
@@ -90,6 +105,11 @@ void PlayUiSound(SoundType sound) {
 }
 
 engine::Color RewardTileColor(ResType type) {
+  if (UIManager* ui = Ui()) {
+    if (type == ResType::SOFT) return ui->BcgrColorSoft;
+    if (type == ResType::REVIVE) return ui->BcgrColorRevive;
+    return ui->BcgrColorHard;
+  }
   // Soft currency on gold, revives on green, everything else on violet.
   switch (type) {
     case ResType::SOFT: return {0.96f, 0.71f, 0.19f, 1.0f};
@@ -99,6 +119,7 @@ engine::Color RewardTileColor(ResType type) {
 }
 
 engine::Color BoostColor(BoostType type) {
+  if (UIManager* ui = Ui()) return ui->GetBoostColor(type);
   // One hue per boost family, bright enough to tell apart on a dark card.
   switch (type) {
     case BoostType::A: return {0.90f, 0.32f, 0.30f, 1.0f};

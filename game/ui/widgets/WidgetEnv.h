@@ -25,6 +25,10 @@ class Image;
 class RectTransform;
 }
 
+namespace game {
+class UIManager;
+}
+
 namespace game::widgets {
 
 // Whether the bundle holds a sprite of that name (and makes it drawable).
@@ -43,6 +47,12 @@ bool SetDefaultResIcon(engine::Image& image, ResType type);
 // (default: the scene's main canvas); null, silently, when the template is
 // missing.
 engine::GameObject* InstantiateGeneralUi(std::string_view name, engine::RectTransform* parent = nullptr);
+// The engine's name of a template of bundle "general", opening the bundle
+// when needed; empty when it has none (a UI manager's template resolver).
+std::string GeneralTemplateName(std::string_view name);
+
+// The root's UI manager, else one in the scene; null without either.
+UIManager* Ui();
 // The scene's main canvas: the object tagged "MainCanvas", else the first
 // root canvas; null when there is none.
 engine::RectTransform* MainCanvasRect();

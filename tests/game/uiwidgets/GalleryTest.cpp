@@ -100,14 +100,25 @@ TEST_F(GalleryTest, NestedStripHandsVerticalDragsToThePage) {
   Up(9, collect);
 }
 
-TEST_F(GalleryTest, BadgeOpensItsPopupOverTheGallery) {
+TEST_F(GalleryTest, PopupCaughtMidShowAndBadgeOpensOneOverTheGallery) {
+  auto* corner = Get<BoostInfoPanel>("MainCanvas/Nested/PopupArea/BoostInfoPanel");
+  ASSERT_NE(corner, nullptr);
+  int frames = 0;
+  while (!(corner->IsShowingAnim && corner->IsShown()) || frames < 60) {
+    Frame();
+    ASSERT_LT(++frames, 60 * 5) << "the corner popup never opened again";
+  }
+  Frame(8);
+  EXPECT_TRUE(corner->IsShowingAnim);
+  EXPECT_FALSE(Screenshot("gallery-popup-mid-show").empty());
+
   Click("MainCanvas/Shared/BoostNotSelected");
-  Frame(3);
+  Frame(40);
   auto panels = engine::FindObjectsOfType<BoostInfoPanel>();
   ASSERT_EQ(panels.size(), 2u) << "the gallery's own and the one just opened";
   EXPECT_FALSE(Screenshot("gallery-boost-popup").empty());
   Click("MainCanvas/BoostInfoPanel/Window/CloseButton");
-  Frame();
+  Frame(50);
   EXPECT_EQ(engine::FindObjectsOfType<BoostInfoPanel>().size(), 1u);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/UiTemplate.h"
 #include "game/core/Constants.h"
 #include "game/services/AssetsStorage.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/widgets/WidgetEnv.h"
 
 namespace game::test {
@@ -19,6 +20,9 @@ class WidgetTest : public engine::uitest::UiTest {
     UiTest::SetUp();
     engine::EventSystem::Current().DragThreshold = 10.0f;
     engine::GameObject::Create("Assets")->AddComponent<AssetsStorage>();
+    // The scene's UI manager (no game root) opens popups from that storage.
+    Ui = engine::GameObject::Create("UI")->AddComponent<UIManager>();
+    Ui->SetTemplateResolver(&widgets::GeneralTemplateName);
     Root = MakeCanvas("Canvas");
     Root->GetGameObject().SetTag(std::string(Constants::Tags::MainCanvas));
   }
@@ -42,6 +46,7 @@ class WidgetTest : public engine::uitest::UiTest {
   }
 
   engine::RectTransform* Root = nullptr;
+  UIManager* Ui = nullptr;
 };
 
 }  // namespace game::test

@@ -437,6 +437,8 @@ TEST_F(WidgetTest, BadgeClickOpensItsInfoPopupWhoseBadgeIsOnlyAPicture) {
   EXPECT_EQ(badge->Opened(), 1);
   auto* panel = engine::FindFirstObjectOfType<BoostInfoPanel>();
   ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(Ui->IsPanelOnTop(panel)) << "opened through the UI manager's stack";
+  Frame(40);  // the show animation takes no clicks
   EXPECT_EQ(panel->TitleKey, "SID_BI_GFire_TITLE");
   EXPECT_EQ(panel->DescriptionKey, "SID_BI_GFire_DESC");
   EXPECT_EQ(panel->TitleLabel->Value(), "SID_BI_GFire_TITLE");
@@ -447,8 +449,9 @@ TEST_F(WidgetTest, BadgeClickOpensItsInfoPopupWhoseBadgeIsOnlyAPicture) {
   Click("Canvas/BoostInfoPanel/Window/BoostView");
   EXPECT_EQ(panel->BoostView->Opened(), 0);
   Click("Canvas/BoostInfoPanel/Window/CloseButton");
-  Frame();
+  Frame(50);  // the background fades out, then the manager destroys the popup
   EXPECT_EQ(engine::FindFirstObjectOfType<BoostInfoPanel>(), nullptr);
+  EXPECT_FALSE(Ui->IsSomePanelOpened());
 }
 
 // --- safe area and drag threshold ---------------------------------------------------------------
