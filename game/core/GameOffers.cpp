@@ -16,6 +16,7 @@
 #include "game/data/UserManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -83,8 +84,8 @@ bool Game::UpgradeItem(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* 
       IsForFree ? std::optional<Resource>(Resource(ResType::SOFT, 0, -1)) : GetUpgradeCost(Gun, Hero, Hat, NewLevel);
   if (!cost) return false;
   if (!inventory->Has(*cost)) {
-    // The not-enough-resources offer is the UI manager's to open.
     engine::Log::Error(std::string(kNotEnoughRes) + cost->ToString(), this);
+    if (UIManager* ui = UI()) ui->ShowNotEnoughResPanel(&*cost);
     return false;
   }
   // Only an owned item can be upgraded: a price is never taken for nothing.
@@ -121,12 +122,13 @@ void Game::OnProductBought(const std::string& ProductUID, const std::string& Pro
   UserInventory* inventory = InventoryOf(*this);
   const Configs* configs = GameConfigs();
 
-  // A shop pack that holds ADS_FREE switches interstitials off. (The sale
-  // list of a granted sale and the ad-free notice belong to the shop and the
-  // UI manager.)
+  // A shop pack that holds ADS_FREE switches interstitials off; its notice
+  // opens after the reward popup. (A granted sale leaves the sale list once
+  // the sale catalogue exists.)
   if (configs && configs->GetShopEntry(ProductSKU) && Rew && !IsHasPremium) {
     for (const Resource& res : Rew->Ress) {
       if (res.Type != ResType::ADS_FREE) continue;
+      if (UIManager* ui = UI()) ui->ShowAdFreeBoughtPanel(0.5f);
       SetHasPremium(true);
       break;
     }
@@ -141,9 +143,13 @@ void Game::OnProductBought(const std::string& ProductUID, const std::string& Pro
         inventory->MakeTransaction(&adsFree, nullptr, true);
       }
     }
+    if (UIManager* ui = UI()) ui->ShowVipBoughtPanel();
   }
 
   if (Rew) {
+    // Shown before the grant; a rewarded hero's default hat comes with the
+    // hero in the transaction.
+    if (UIManager* ui = UI()) ui->ShowNewRewardPanel(Rew, "", nullptr, nullptr, nullptr, {}, {});
     if (AnalyticsManager* analytics = Analytics()) analytics->ProcessPurchaseReward(*Rew, ProductSKU);
     if (inventory) inventory->MakeTransaction(Rew, nullptr, true);
   }

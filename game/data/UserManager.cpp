@@ -14,6 +14,7 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/RequestNames.h"
 #include "game/services/ServerManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -220,9 +221,13 @@ void UserManager::GrantGifts(const std::string& answer) {
   for (Reward& gift : *gifts) {
     for (std::size_t i = gift.Ress.size(); i-- > 0;) {
       if (gift.Ress[i].Type != ResType::ADS_FREE) continue;
-      if (root) root->SetHasPremium(true);
+      if (root) {
+        root->SetHasPremium(true);
+        if (UIManager* ui = root->UI()) ui->ShowAdFreeBoughtPanel(0.0f);
+      }
       gift.Ress.erase(gift.Ress.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    if (UIManager* ui = root ? root->UI() : nullptr) ui->ShowGiftRewardPanel(gift);
     User->Inventory->MakeTransaction(&gift, nullptr, false);
     if (AnalyticsManager* analytics = root ? root->Analytics() : nullptr)
       analytics->InventoryTransaction(gift, AnalyticsManager::CurrencyCat::gift, "offerwall");

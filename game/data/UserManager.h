@@ -21,7 +21,7 @@
 //   (also to the server) after the last one. An answer that does not read
 //   grants nothing.
 // - Not yet built: the games service (there is none on the desktop yet, so
-//   no identity look-up, binding or migration dialog) and the gift popup.
+//   no identity look-up, binding or migration dialog).
 // - Main thread only; the requests are tasks of this component.
 #include <functional>
 #include <memory>
