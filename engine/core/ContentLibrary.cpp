@@ -35,6 +35,10 @@ ContentLibrary::ContentLibrary(std::string kind) : Kind_(std::move(kind)) { Fold
 std::vector<fs::path> ContentLibrary::DefaultSearchPath() const {
   std::vector<fs::path> roots;
   if (const char* env = std::getenv("GAME_CONTENT_DIR"); env && *env) roots.emplace_back(env);
+#ifdef GAME_BUILT_CONTENT_DIR_DEFAULT
+  // What the build compiles from content sources (the maps' scenes).
+  roots.emplace_back(GAME_BUILT_CONTENT_DIR_DEFAULT);
+#endif
 #ifdef GAME_CONTENT_DIR_DEFAULT
   roots.emplace_back(GAME_CONTENT_DIR_DEFAULT);
 #endif

@@ -9,8 +9,9 @@
 //   refused, so a name can never leave the content folders.
 // - Documents registered from memory win over files of the same name.
 // - Parsed documents are cached; `ClearCache` forgets them.
-// - The default search path, in order: $GAME_CONTENT_DIR/<kind>, the source
-//   tree's content/<kind> (compile definition GAME_CONTENT_DIR_DEFAULT),
+// - The default search path, in order: $GAME_CONTENT_DIR/<kind>, the build
+//   tree's content/<kind> (what the build compiles, GAME_BUILT_CONTENT_DIR_DEFAULT),
+//   the source tree's content/<kind> (compile definition GAME_CONTENT_DIR_DEFAULT),
 //   $GAME_SOURCE_DIR/content/<kind>, then content/<kind> next to the
 //   executable and ../share/game/content/<kind>.
 #include <filesystem>

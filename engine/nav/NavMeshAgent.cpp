@@ -1,4 +1,5 @@
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -243,7 +244,10 @@ void NavMeshAgent::WriteTransform() {
   t.SetPosition({Position_, t.Position().z});
 }
 
-void RegisterNavComponents() { ComponentRegistry::Get().Register<NavMeshAgent>(); }
+void RegisterNavComponents() {
+  ComponentRegistry::Get().Register<NavMeshAgent>();
+  ComponentRegistry::Get().Register<NavMeshSurface>();
+}
 
 }  // namespace engine
 

@@ -12,6 +12,7 @@
 #include "game/battle/CameraFollow.h"
 #include "game/battle/Parachuting.h"
 #include "game/battle/Environment.h"
+#include "game/battle/MapAssets.h"
 #include "game/battle/FBrawlData.h"
 #include "game/battle/Hero.h"
 #include "game/battle/HeroController.h"
@@ -45,6 +46,7 @@ void RegisterBrawlComponents() {
   r.Register<AIController>();
   RegisterAIComponents();
   RegisterSafeIslandComponents();
+  r.Register<MapAssets>();
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/loop/Loop.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/render/RenderHook.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
@@ -28,7 +29,6 @@
 #include "engine/render/Camera.h"
 #include "game/data/BoostConfig.h"
 #include "game/data/BulletConfig.h"
-#include "game/battle/AIAgent.h"
 #include "game/battle/BrawlDataGenerator.h"
 #include "game/data/Configs.h"
 #include "game/data/ServerRecords.h"
@@ -99,9 +99,11 @@ TEST_F(StartupChain, FreshPlayerStartsOnTheFirstMapThenComesBackToTheLobby) {
     engine::LogCapture log;
     EXPECT_EQ(Run(log), "Map_Desert");
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
-    // Today's maps have no navigation mesh yet: their bots say once each
-    // that they stand still, and nothing else warns.
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), log.Count(LogLevel::Warning, AIAgent::kNoNavMesh));
+    // The map builds its navigation mesh as it loads: its bots walk, and
+    // nothing warns.
+    for (const auto& e : log.Entries())
+      if (e.Level == LogLevel::Warning) ADD_FAILURE() << "warned: " << e.Message;
+    EXPECT_NE(engine::NavMeshCache::Global().Find("Map_Desert"), nullptr);
     const std::vector<std::string> expected = {
         "Start-up: root initialised",
         "Start-up: configs loaded",
