@@ -25,6 +25,8 @@ void ParticleSystem::Play() {
   Rng_.Seed(Seed * 0x9E3779B97F4A7C15ull + ++Plays_);
   Time_ = 0.0;
   RateCarry_ = 0.0;
+  DistanceCarry_ = 0.0f;
+  LastPosition_ = GetTransform().Position().XY();
   bPlaying_ = true;
   bFresh_ = true;
 }
@@ -95,6 +97,17 @@ void ParticleSystem::Advance(float dt, bool bDrawn) {
       if (to <= 0.0) break;
     }
     Time_ = to;
+    if (RateOverDistance > 0.0f) {
+      const Vec2 now = GetTransform().Position().XY();
+      const float moved = (now - LastPosition_).Length();
+      LastPosition_ = now;
+      if (bDrawn && moved <= kTeleport) {
+        DistanceCarry_ += moved * RateOverDistance;
+        const int n = static_cast<int>(DistanceCarry_);
+        DistanceCarry_ -= static_cast<float>(n);
+        Emit(n);
+      }
+    }
   }
   if (!bDrawn) {
     Particles_.clear();

@@ -13,6 +13,9 @@
 //   from StartColor to EndColor and from StartSize to StartSize * EndSize.
 //   World-space particles stay where they were emitted; local ones move
 //   with the object.
+// - RateOverDistance emits that many particles per unit the object moves
+//   while playing (footprints); a jump of more than kTeleport units in one
+//   step (a respawn) emits nothing.
 // - The start rotation is radians, counter-clockwise like every rotation in
 //   the engine, added to the object's own turn when a particle is emitted.
 // - At most MaxParticles live at once; the pool is reserved up front, so a
@@ -43,6 +46,8 @@ struct ParticleBurst {
 
 class ParticleSystem : public RenderComponent {
  public:
+  static constexpr float kTeleport = 3.0f;
+
   std::string Sprite;  // none draws filled circles
   float Duration = 1.0f;
   bool bLooping = false;
@@ -57,6 +62,7 @@ class ParticleSystem : public RenderComponent {
   engine::Color StartColor = engine::Color::White();
   engine::Color EndColor{1.0f, 1.0f, 1.0f, 0.0f};
   float Rate = 0.0f;
+  float RateOverDistance = 0.0f;
   std::vector<ParticleBurst> Bursts;
   float ShapeRadius = 0.0f;
   float SpreadAngle = 360.0f;
@@ -81,6 +87,7 @@ class ParticleSystem : public RenderComponent {
     a.Field("StartColor", StartColor);
     a.Field("EndColor", EndColor);
     a.Field("Rate", Rate);
+    a.Field("RateOverDistance", RateOverDistance);
     a.Field("Bursts", Bursts);
     a.Field("ShapeRadius", ShapeRadius);
     a.Field("SpreadAngle", SpreadAngle);
@@ -124,6 +131,8 @@ class ParticleSystem : public RenderComponent {
   Random Rng_;
   double Time_ = 0.0;
   double RateCarry_ = 0.0;
+  float DistanceCarry_ = 0.0f;
+  Vec2 LastPosition_{0.0f, 0.0f};
   uint64_t Plays_ = 0;
   bool bPlaying_ = false;
   bool bFresh_ = false;  // just started: bursts at time 0 are due

@@ -100,22 +100,26 @@ void DiscRenderer::Submit(Renderer& renderer) const {
   const PixelColor border = ToPixelColor(ColorOf(kBorderColor, Color::Black()));
   DrawCommand c = Placed(DrawKind::Polygon);
   c.Rotation = 0.0f;
-  // Vertex 0 the middle, then n on the inner circle, then n on the rim.
-  c.Vertices.reserve(static_cast<size_t>(1 + 2 * n));
+  // Vertex 0 the middle, then n on the inner circle in each colour, then n
+  // on the rim.
+  c.Vertices.reserve(static_cast<size_t>(1 + 3 * n));
   c.Vertices.push_back(DrawVertex{0.0f, 0.0f, centre});
-  for (int ring = 0; ring < 2; ++ring) {
-    const float r = ring == 0 ? inner : radius;
+  // The inside in the centre colour, the rim band in the border colour.
+  for (int ring = 0; ring < 3; ++ring) {
+    const float r = ring == 0 ? inner : ring == 1 ? inner : radius;
+    const PixelColor tint = ring == 0 ? centre : border;
     for (int i = 0; i < n; ++i) {
       const float a = 2.0f * Pi * static_cast<float>(i) / static_cast<float>(n);
-      c.Vertices.push_back(DrawVertex{r * std::cos(a), r * std::sin(a), border});
+      c.Vertices.push_back(DrawVertex{r * std::cos(a), r * std::sin(a), tint});
     }
   }
   c.Indices.reserve(static_cast<size_t>(9 * n));
+  const int band = 1 + n;  // the rim band runs from the second ring to the third
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
     c.Indices.insert(c.Indices.end(), {0, 1 + i, 1 + j});
-    c.Indices.insert(c.Indices.end(), {1 + i, 1 + n + i, 1 + n + j});
-    c.Indices.insert(c.Indices.end(), {1 + i, 1 + n + j, 1 + j});
+    c.Indices.insert(c.Indices.end(), {band + i, band + n + i, band + n + j});
+    c.Indices.insert(c.Indices.end(), {band + i, band + n + j, band + j});
   }
   renderer.Submit(std::move(c));
 }

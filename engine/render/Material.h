@@ -81,9 +81,9 @@ class MaterialRenderer : public RenderComponent {
   bool bPrivate_ = false;
 };
 
-// A disc under something (a shadow, a team ring): a gradient from the
-// material's "_CenterColor" at the middle to "_BorderColor" at the rim, the
-// outer BorderWidth share of the radius in the border colour.
+// A disc under something (a shadow, a team ring): the material's
+// "_CenterColor" inside and a rim band, the outer BorderWidth share of the
+// radius, in "_BorderColor".
 class DiscRenderer : public MaterialRenderer {
  public:
   static constexpr std::string_view kCenterColor = "_CenterColor";

@@ -15,6 +15,7 @@
 #include "game/battle/Environment.h"
 #include "game/battle/FBrawlData.h"
 #include "game/battle/Hero.h"
+#include "game/battle/HeroVisuals.h"
 #include "game/battle/HeroController.h"
 #include "game/battle/PlayerController.h"
 #include "game/battle/UIBrawlController.h"
@@ -71,6 +72,8 @@ bool BrawlPlayerSpawner::SpawnAndInitHero(HeroController* HC, const FBrawlHero& 
     if (HC) engine::Destroy(&HC->GetGameObject());
     return false;
   }
+  // The model, gun, hat and footprints, once per match set-up.
+  if (!HeroVisuals::Spawn(*pawn, BHeroInfo, Templates)) engine::Log::Warning(kNoVisuals, &pawn->GetGameObject());
   BrawlMode* brawl = Brawl.Get();
   if (brawl && brawl->BPI && BHeroInfo.Gun) brawl->BPI->AddBulletRelatedTemplatesToPool(*BHeroInfo.Gun, BHeroInfo.Gun->Type);
   if (HeroLevel > 0) pawn->IncreaseLevel(HeroLevel, 0);

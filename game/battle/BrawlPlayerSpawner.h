@@ -11,9 +11,9 @@
 //   be made is logged and skipped.
 // - A restart and a revive reuse the objects of the first spawn; nothing is
 //   instantiated again.
-// - Built so far: controllers, heroes, bot agents and their bullet pools;
-//   the hero models, gun models, hats, steps effects and overhead widgets
-//   come with the visuals.
+// - Built so far: controllers, heroes, bot agents and their bullet pools,
+//   the hero models with their guns, hats and footprints (HeroVisuals);
+//   the overhead widgets come with the HUD.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +43,7 @@ class BrawlPlayerSpawner : public engine::Component {
   static constexpr std::string_view kInvincible = "Invincible";
   static constexpr std::string_view kGeneralBundle = "general";
   static constexpr std::string_view kCantAddAgent = "Can't add AIAgent to Hero!:(";
+  static constexpr std::string_view kNoVisuals = "The hero is shown without its model";
 
   // ---- editor-set
   engine::Handle<BrawlMode> Brawl;
