@@ -65,6 +65,7 @@ void GunRange::UpdateRange(float Range) {
 
 void GunRange::EndPlay() {
   if (EnemiesInRange) EnemiesInRange->clear();
+  HeroesInRange_.clear();
   if (engine::CircleCollider2D* c = CCollider.Get()) c->SetEnabled(false);
   bActive = false;
   EnemyUpdateRoutineHandle.Stop();
@@ -74,6 +75,7 @@ void GunRange::EndPlay() {
 
 void GunRange::OnDisable() {
   if (EnemiesInRange) EnemiesInRange->clear();
+  HeroesInRange_.clear();
 }
 
 engine::Task GunRange::EnemyUpdateRoutine() {
@@ -90,7 +92,10 @@ void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
     engine::Log::Error(std::string(kNoList), &GetGameObject());
     return;
   }
+  if (HeroesInRange_.size() != EnemiesInRange->size()) HeroesInRange_.clear();  // changed from outside
   EnemiesInRange->push_back(&Other.GetGameObject());
+  if (HeroesInRange_.size() + 1 == EnemiesInRange->size())
+    HeroesInRange_.emplace_back(Other.GetGameObject().GetComponent<Hero>());
   UpdateTracking();
 }
 
@@ -102,6 +107,8 @@ void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
   engine::GameObject* go = &Other.GetGameObject();
   for (auto it = EnemiesInRange->begin(); it != EnemiesInRange->end(); ++it) {
     if (it->Get() == go) {
+      if (HeroesInRange_.size() == EnemiesInRange->size())
+        HeroesInRange_.erase(HeroesInRange_.begin() + (it - EnemiesInRange->begin()));
       EnemiesInRange->erase(it);
       break;
     }
@@ -115,10 +122,11 @@ engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
   const engine::Vec3 me = GetTransform().Position();
   engine::GameObject* best = nullptr;
   float bestSqr = 0.0f;
-  for (const auto& entry : *EnemiesInRange) {
-    engine::GameObject* go = entry.Get();
+  const bool bHeroesKnown = HeroesInRange_.size() == EnemiesInRange->size();
+  for (size_t i = 0; i < EnemiesInRange->size(); ++i) {
+    engine::GameObject* go = (*EnemiesInRange)[i].Get();
     if (!go) continue;
-    const Hero* hero = go->GetComponent<Hero>();
+    const Hero* hero = bHeroesKnown ? HeroesInRange_[i].Get() : go->GetComponent<Hero>();
     if (!hero || !hero->Alive() || hero->TeamID() == TeamID) continue;
     const engine::Vec3 at = go->GetTransform().Position();
     if (!ExtensionMethods::IsOnScreen(cam, at)) continue;

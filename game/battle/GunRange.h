@@ -83,6 +83,10 @@ class GunRange : public CollisionLayer, public engine::ITriggerListener2D {
  private:
   engine::Task EnemyUpdateRoutine();
   void TakeRing(Gun* GComp);
+  // The hero of each entry of EnemiesInRange, looked up once when it
+  // entered (same order): a crowd's enters and exits each rescan the list,
+  // and a component search per entry and scan was most of a crowded frame.
+  std::vector<engine::Handle<Hero>> HeroesInRange_;
   void EnsureRingPool();
 };
 
