@@ -182,16 +182,16 @@ TEST_F(StartupChain, StartUpConnectsTheExtensionHooks) {
 
   // A declared effect played where the map's camera looks gives an object;
   // far outside its view, none.
-  engine::TemplateRef steps = Game::I()->GameAssets()->GetTemplate("VFX_Steps", "vfx");
-  ASSERT_FALSE(steps.Name.empty());
+  engine::TemplateRef effect = Game::I()->GameAssets()->GetTemplate("VFX_HeroDead", "vfx");
+  ASSERT_FALSE(effect.Name.empty());
   engine::Camera* cam = engine::Camera::Main();
   ASSERT_NE(cam, nullptr);
   TheObjectPool* pool = TheObjectPool::I();
   pool->Cam = cam;
-  pool->RuntimeAdd(steps, 2, TheObjectPool::ResizePolicy::LIMIT);
+  pool->RuntimeAdd(effect, 2, TheObjectPool::ResizePolicy::LIMIT);
   const engine::Vec3 centre = cam->GetTransform().Position();
-  EXPECT_EQ(TheObjectPool::PlayVFX("VFX_Steps", centre + engine::Vec3{1000, 0, 0}, 0.0f), nullptr);
-  EXPECT_NE(TheObjectPool::PlayVFX("VFX_Steps", centre + engine::Vec3{1, 1, 0}, 0.0f), nullptr);
+  EXPECT_EQ(TheObjectPool::PlayVFX("VFX_HeroDead", centre + engine::Vec3{1000, 0, 0}, 0.0f), nullptr);
+  EXPECT_NE(TheObjectPool::PlayVFX("VFX_HeroDead", centre + engine::Vec3{1, 1, 0}, 0.0f), nullptr);
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 
   // The root's end disconnects them.
