@@ -169,7 +169,7 @@ void UIGallery::Build() {
   if (auto* fx = Place<ResVFX>("ResVFX", "CoinsFlight", canvas, {0, 0})) {
     fx->GetComponent<RectTransform>()->Stretch();
     fx->ResImage->Rt()->SetAnchors({0, 0}, {0, 0});
-    fx->ResImage->Rt()->SetAnchoredPosition({640, 260});
+    fx->ResImage->Rt()->SetAnchoredPosition({500, 600});  // the won coins at the top of the middle column
     fx->FirstDuration = 1.2f;
     fx->SecondDuration = 1.5f;
     engine::Transform* icon = header->GetTransform().Find("Soft/Icon");

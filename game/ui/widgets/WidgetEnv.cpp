@@ -138,8 +138,14 @@ FScreenMetrics ScreenMetrics() {
   m.Width = size.x;
   m.Height = size.y;
   m.SafeArea = {0.0f, 0.0f, size.x, size.y};
-  float ddpi = 0.0f;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) m.Dpi = ddpi;
+  // The display's density is asked once (the safe-area fitter reads the
+  // screen every frame); a headless run never has one.
+  static float displayDpi = 0.0f;
+  if (displayDpi <= 0.0f && SDL_WasInit(SDL_INIT_VIDEO)) {
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) displayDpi = ddpi;
+  }
+  if (displayDpi > 0.0f) m.Dpi = displayDpi;
   return m;
 }
 
