@@ -80,8 +80,13 @@ void AIController::OnActiveSkillUsed(float NextReadyTime) {
 void AIController::React(int Mood) {
   if (Emo)
     Emo(Mood);
-  else if (AIEmoji* emoji = GetComponent<AIEmoji>())
-    emoji->EmojiReaction(Mood, Pawn.Get(), Rnd());
+  else if (AIEmoji* emoji = GetComponent<AIEmoji>()) {
+    if (!bEmojiSeeded_) {
+      bEmojiSeeded_ = true;
+      EmojiRnd_.Seed(Rnd().SeedValue() ^ 0xE3071Full);
+    }
+    emoji->EmojiReaction(Mood, Pawn.Get(), EmojiRnd_);
+  }
 }
 
 }  // namespace game

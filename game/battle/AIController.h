@@ -13,8 +13,9 @@
 // - Seams the neighbouring systems fill: the boost offer for a level and the
 //   campaign location's boosts for bots.
 // - Emoji reactions (mood -1 sad, 0 neutral, 1 happy) go to the AIEmoji on
-//   the controller's object, drawing from the agent's random source; `Emo`,
-//   when set, takes them instead.
+//   the controller's object; `Emo`, when set, takes them instead. They draw
+//   from a source of their own, seeded from the agent's seed: whether a bot
+//   is on screen (the window's size) must never change its decisions.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ class AIController : public HeroController {
   void React(int Mood);
   engine::Random& Rnd();
   engine::Random OwnRandom_;
+  engine::Random EmojiRnd_;
+  bool bEmojiSeeded_ = false;
 };
 
 }  // namespace game

@@ -13,8 +13,9 @@
 // - the time-out restarts and the match shows the type above the pawn (it
 //   may still drop it when that type is already showing). A skipped
 //   reaction does not restart the time-out.
-// - Draws come from the random source the caller passes (the bot's, seeded
-//   by the match), so a seeded match replays its emoji.
+// - Draws come from the random source the caller passes (the bot
+//   controller's emoji source, seeded from the match), so a seeded match
+//   replays its emoji and the emoji never shift the bot's own draws.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Random.h"
