@@ -5,7 +5,9 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/core/Random.h"
@@ -20,6 +22,43 @@ constexpr float kSearchHeight = 1.0f;   // the mesh is flat at 0; any small exte
 constexpr float kOnMeshTolerance = 1e-3f;
 
 int MaskOf(int area) { return NavAreaMask(area); }
+
+// Detour's nearest-polygon rule, for a search box other than the one
+// centred on the point: the closest point of each polygon to `Center`; a
+// point straight over a polygon within climb height counts as on it.
+class NearestPolyQuery final : public dtPolyQuery {
+ public:
+  NearestPolyQuery(const dtNavMeshQuery& query, const float* center) : Query_(query) { dtVcopy(Center_, center); }
+
+  void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+    for (int i = 0; i < count; ++i) {
+      float closest[3], diff[3];
+      bool bOver = false;
+      Query_.closestPointOnPoly(refs[i], Center_, closest, &bOver);
+      dtVsub(diff, Center_, closest);
+      float d = 0.0f;
+      if (bOver) {
+        d = dtAbs(diff[1]) - tile->header->walkableClimb;
+        d = d > 0.0f ? d * d : 0.0f;
+      } else {
+        d = dtVlenSqr(diff);
+      }
+      if (d < NearestSqr) {
+        dtVcopy(Nearest, closest);
+        NearestSqr = d;
+        Ref = refs[i];
+      }
+    }
+  }
+
+  dtPolyRef Ref = 0;
+  float Nearest[3] = {0, 0, 0};
+  float NearestSqr = FLT_MAX;
+
+ private:
+  const dtNavMeshQuery& Query_;
+  float Center_[3];
+};
 
 }  // namespace
 
@@ -38,11 +77,31 @@ void NavMesh::FillFilter(dtQueryFilter& filter, int areaMask) {
 
 uint64_t NavMesh::NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter& filter, Vec2* nearest) const {
   if (!(maxDistance >= 0.0f) || !std::isfinite(point.x) || !std::isfinite(point.y)) return 0;
-  float center[3], extents[3] = {maxDistance, kSearchHeight, maxDistance}, found[3];
+  float center[3];
   ToRecast(point, center);
-  dtPolyRef ref = 0;
-  if (dtStatusFailed(Query_->findNearestPoly(center, extents, &filter, &ref, found)) || ref == 0) return 0;
-  const Vec2 p = FromRecast(found);
+  // The search box cut down to the mesh's bounds: Detour visits every tile
+  // cell the box covers, and bots sample with boxes hundreds of units wide
+  // around a one-tile arena (thousands of empty cells a sample). Every
+  // polygon lies inside the bounds, so the candidates are the same.
+  const dtMeshTile* tile = static_cast<const dtNavMesh&>(*Mesh_).getTile(0);
+  if (!tile || !tile->header) return 0;
+  float lo[3] = {center[0] - maxDistance, center[1] - kSearchHeight, center[2] - maxDistance};
+  float hi[3] = {center[0] + maxDistance, center[1] + kSearchHeight, center[2] + maxDistance};
+  for (int axis : {0, 2}) {
+    lo[axis] = std::max(lo[axis], tile->header->bmin[axis]);
+    hi[axis] = std::min(hi[axis], tile->header->bmax[axis]);
+    if (lo[axis] > hi[axis]) return 0;
+  }
+  float boxCenter[3], boxHalf[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    boxCenter[axis] = (lo[axis] + hi[axis]) * 0.5f;
+    boxHalf[axis] = (hi[axis] - lo[axis]) * 0.5f;
+  }
+  NearestPolyQuery nearestQuery(*Query_, center);
+  if (dtStatusFailed(Query_->queryPolygons(boxCenter, boxHalf, &filter, &nearestQuery)) || nearestQuery.Ref == 0)
+    return 0;
+  const dtPolyRef ref = nearestQuery.Ref;
+  const Vec2 p = FromRecast(nearestQuery.Nearest);
   // The search box is square; the distance asked for is round.
   if (Distance(p, point) > maxDistance) return 0;
   if (nearest) *nearest = p;
