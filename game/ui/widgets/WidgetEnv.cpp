@@ -18,12 +18,8 @@
 namespace game::widgets {
 
 namespace {
-// One look-up and one screen for the process: the widgets are main-thread
-// only, and tests reset both when they are done.
-SpriteLookup& LookupOverride() {
-  static SpriteLookup lookup;
-  return lookup;
-}
+// One screen for the process: the widgets are main-thread only, and tests
+// reset it when they are done.
 std::optional<FScreenMetrics>& ScreenOverride() {
   static std::optional<FScreenMetrics> metrics;
   return metrics;
@@ -36,11 +32,8 @@ AssetsStorage* Assets() {
 }
 }  // namespace
 
-void SetSpriteLookup(SpriteLookup lookup) { LookupOverride() = std::move(lookup); }
-
 bool HasSprite(std::string_view name, std::string_view bundle) {
   if (name.empty()) return false;
-  if (LookupOverride()) return LookupOverride()(name, bundle);
   AssetsStorage* assets = Assets();
   if (!assets) return false;
   // Asked by name first: a sprite that is simply not there (an optional big

@@ -5,11 +5,10 @@
 //
 // Rules:
 // - Every question has an answer without a game root (a widget gallery, a
-//   test): sprites are then looked up in an AssetsStorage of the scene when
-//   there is one, sounds are silent, colours are the built-in ones.
-// - Tests and the gallery may put in their own sprite look-up and screen;
-//   an empty override restores the default.
-#include <functional>
+//   test): sprites, templates and the UI manager are then those of the
+//   scene when it has them, sounds are silent, colours are the built-in ones.
+// - Tests may put in a screen of their own (a notched phone, a dense
+//   display); an empty override restores the real one.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +31,6 @@ class UIManager;
 namespace game::widgets {
 
 // Whether the bundle holds a sprite of that name (and makes it drawable).
-using SpriteLookup = std::function<bool(std::string_view name, std::string_view bundle)>;
-void SetSpriteLookup(SpriteLookup lookup);
 bool HasSprite(std::string_view name, std::string_view bundle);
 
 // Gives the image that sprite when the bundle has it; false (image left as

@@ -28,7 +28,6 @@ class WidgetTest : public engine::uitest::UiTest {
   }
   void TearDown() override {
     widgets::SetScreenMetricsOverride(std::nullopt);
-    widgets::SetSpriteLookup({});
     UiTest::TearDown();
   }
 
