@@ -16,8 +16,9 @@
 //   composed it) and is readable for the frame it arrived in; the text
 //   being composed stays readable until it is committed or cancelled. SDL
 //   sends text only while some widget wants it (Input::SetTextInputWanted).
-// - Closing the window or pressing Escape raises the quit request; it stays
-//   raised until cleared.
+// - Closing the window raises the quit request; it stays raised until
+//   cleared. Escape is only a key: the UI reads it as the back key, which
+//   closes the top panel or asks before quitting.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -133,7 +134,7 @@ TextInputArea GetTextInputArea();
 
 // Drains SDL's event queue into `state` (after `state.BeginFrame()`).
 // Mouse and touch positions are turned into drawable pixels of `window`.
-// Escape and the window's close button raise the quit request.
+// The window's close button raises the quit request.
 void PumpSdlEvents(InputState& state, const Window* window);
 
 }  // namespace engine

@@ -87,7 +87,6 @@ void PumpSdlEvents(InputState& state, const Window* window) {
       case SDL_KEYUP: {
         const Key k = KeyFromScancode(ev.key.keysym.scancode);
         state.SetKey(k, ev.type == SDL_KEYDOWN);
-        if (k == Key::Escape && ev.type == SDL_KEYDOWN) state.RequestQuit();
         break;
       }
       case SDL_MOUSEMOTION:

@@ -4,7 +4,7 @@
 // One frame of either runner, in this order:
 //   1. input: the frame's edges are cleared, then new input arrives (window
 //      events, or the headless script's entries for this frame);
-//   2. a quit request (window closed, Escape) or `Stop()` ends the run here;
+//   2. a quit request (window closed) or `Stop()` ends the run here;
 //   3. the renderer's frame begins, the caller's step runs with the frame's
 //      dt (the frame loop's Step, whose render hook submits the draws), and
 //      the frame is drawn and shown;

@@ -177,9 +177,12 @@ void UIManager::OnBackKey() {
     return;
   }
   engine::Handle<UIManager> self(this);
-  ShowExitPanel([self] {
+  const bool asked = ShowExitPanel([self] {
     if (UIManager* m = self.Get()) m->ExitGame();
-  });
+  }) != nullptr;
+  // A screen that cannot ask (no canvas to hold the popup) still lets the
+  // desktop player leave with the back key.
+  if (!asked) ExitGame();
 }
 
 void UIManager::ExitGame() {
@@ -238,13 +241,13 @@ YesNoPanel* UIManager::ShowYesNoPanel(const std::string& Title, const std::strin
   return panel;
 }
 
-void UIManager::ShowExitPanel(std::function<void()> YesCallback) {
-  ShowYesNoPanel(Text("SID_EXITP_T"), Text("SID_EXITP_D"), std::move(YesCallback), false,
+YesNoPanel* UIManager::ShowExitPanel(std::function<void()> YesCallback) {
+  return ShowYesNoPanel(Text("SID_EXITP_T"), Text("SID_EXITP_D"), std::move(YesCallback), false,
                  static_cast<int>(kExitFontSize));
 }
 
-void UIManager::ShowGiveUpYesNoPanel(std::function<void()> YesCallback) {
-  ShowYesNoPanel(Text("SID_GIVEUP"), Text("SID_GIVEUP_D"), std::move(YesCallback), true, -1);
+YesNoPanel* UIManager::ShowGiveUpYesNoPanel(std::function<void()> YesCallback) {
+  return ShowYesNoPanel(Text("SID_GIVEUP"), Text("SID_GIVEUP_D"), std::move(YesCallback), true, -1);
 }
 
 void UIManager::ShowInfoPanel(const std::string& text) {

@@ -140,8 +140,9 @@ class UIManager : public engine::Component {
 
   YesNoPanel* ShowYesNoPanel(const std::string& Title, const std::string& Desc, std::function<void()> YesCallback,
                              bool IsInBattle, int FontSize);
-  void ShowExitPanel(std::function<void()> YesCallback);
-  void ShowGiveUpYesNoPanel(std::function<void()> YesCallback);
+  // Both give the popup, or null when it cannot open (no template or canvas).
+  YesNoPanel* ShowExitPanel(std::function<void()> YesCallback);
+  YesNoPanel* ShowGiveUpYesNoPanel(std::function<void()> YesCallback);
   void ShowInfoPanel(const std::string& text);
   void ShowNoInternetPanel();
   void ShowNoAdsPanel();

@@ -116,6 +116,14 @@ TEST_F(PanelTest, BackKeyWithNothingOpenAsksBeforeLeaving) {
   EXPECT_EQ(Exits, 1);
 }
 
+TEST_F(PanelTest, BackKeyLeavesAtOnceWhereNoPromptCanOpen) {
+  // A screen without the prompt's template (a bare scene) cannot ask.
+  UI->SetTemplateResolver([](std::string_view) { return std::string(); });
+  engine::EventSystem::Current().Back();
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_EQ(Exits, 1);
+}
+
 TEST_F(PanelTest, BigPanelStaysOnTheStackUntilItsDisappearanceEnds) {
   ScriptedBigPanel* big = MakePanel<ScriptedBigPanel>("Big");
   big->GetGameObject().SetActive(false);
