@@ -464,6 +464,20 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
 
 // --- pairs ---------------------------------------------------------------
 
+namespace {
+// A proxy lists each of its pairs once. The search runs from the back: a
+// proxy that leaves drops its pairs from the back of its own list, and
+// recent pairs sit at the back of the other side's. The order of the rest is
+// kept (it decides the order of a leaving collider's exits).
+void ErasePairIndex(std::vector<uint32_t>& pairs, uint32_t pi) {
+  for (size_t i = pairs.size(); i-- > 0;) {
+    if (pairs[i] != pi) continue;
+    pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+}  // namespace
+
 uint32_t PhysicsWorld2D::FindPair(uint32_t a, uint32_t b) const {
   // The shorter list: a bullet has a pair or two, a sight circle a dozen.
   const auto& pa = Proxies_[a].Pairs;
@@ -573,8 +587,8 @@ void PhysicsWorld2D::RemovePair(uint32_t pi, std::vector<Event>* exits) {
       exits->push_back(std::move(e));
     }
   }
-  std::erase(Proxies_[pr.A].Pairs, pi);
-  std::erase(Proxies_[pr.B].Pairs, pi);
+  ErasePairIndex(Proxies_[pr.A].Pairs, pi);
+  ErasePairIndex(Proxies_[pr.B].Pairs, pi);
   pr = Pair{};
   FreePairs_.push_back(pi);
 }

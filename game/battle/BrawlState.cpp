@@ -91,14 +91,16 @@ engine::Vec3 BrawlState::GetPlayerPos() const {
 
 Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   if (!Subject) return nullptr;
-  const std::vector<Hero*> live = GetLiveHeroes(false);
   const bool bPlayer = Subject->PlayerID() == 0;
   const engine::Vec3 from = Subject->GetTransform().Position();
   const engine::Camera* cam = bPlayer ? engine::Camera::Main() : nullptr;
   Hero* best = nullptr;
   float bestSqr = 1e10f;
-  for (Hero* h : live) {
-    if (h->PlayerID() == Subject->PlayerID()) continue;
+  // The live heroes in spawn order, walked in place: every gun range of a
+  // crowd asks this at its enters and exits, so it allocates nothing.
+  for (const auto& handle : HeroesInBrawl) {
+    Hero* h = handle.Get();
+    if (!h || !h->Alive() || h->PlayerID() == Subject->PlayerID()) continue;
     const engine::Vec3 d = h->GetTransform().Position() - from;
     const float sqr = d.x * d.x + d.y * d.y + d.z * d.z;
     if (bPlayer ? !ExtensionMethods::IsOnScreen(cam, h->GetTransform().Position()) : sqr > SqrAIMaxTrackingDistance)
@@ -118,7 +120,12 @@ std::vector<Hero*> BrawlState::GetLiveHeroes(bool bExceptPlayer) const {
   return out;
 }
 
-int BrawlState::CountAliveHeroes() const { return static_cast<int>(GetLiveHeroes(false).size()); }
+int BrawlState::CountAliveHeroes() const {
+  int alive = 0;
+  for (const auto& h : HeroesInBrawl)
+    if (const Hero* hero = h.Get(); hero && hero->Alive()) ++alive;
+  return alive;
+}
 
 std::pair<int, int> BrawlState::GetAliveKills(int PlayerID) const {
   Hero* hero = GetHero(PlayerID);
