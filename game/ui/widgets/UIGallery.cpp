@@ -1,5 +1,6 @@
 #include "game/ui/widgets/UIGallery.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/ui/Button.h"
@@ -27,7 +28,9 @@
 #include "game/ui/widgets/SwitchButtonState.h"
 #include "game/ui/widgets/TabButton.h"
 #include "game/ui/widgets/UIResEntry.h"
+#include "game/ui/widgets/UIOverlayClick.h"
 #include "game/ui/widgets/UISafeArea.h"
+#include "game/ui/widgets/UseMainUIColor.h"
 #include "game/ui/widgets/VisibilityUICheck.h"
 #include "game/ui/widgets/WidgetEnv.h"
 
@@ -303,6 +306,18 @@ void UIGallery::BuildShared(RectTransform& root) {
     r->Init(0);
     r->Rt()->SetAnchoredPosition({210, 70});
   }
+
+  // The main interface colour, and a click catcher that counts its clicks.
+  Box("MainColour", &root, {316, 120}, {92, 40}, UseMainUIColor::GetColor())->bRaycastTarget = false;
+  Label("MainColourLabel", &root, {316, 120}, {92, 40}, "main", 18, kMuted, engine::TextAnchor::MiddleCenter);
+  engine::Image* catcher = Box("Overlay", &root, {316, 72}, {92, 40}, {1, 1, 1, 0.12f});
+  engine::Text* count = Label("Count", catcher->Rt(), {0, 0}, {92, 40}, "tap: 0", 18, kMuted,
+                              engine::TextAnchor::MiddleCenter);
+  engine::Handle<engine::Text> countHandle(count);
+  auto taps = std::make_shared<int>(0);
+  catcher->GetGameObject().AddComponent<UIOverlayClick>()->Init([countHandle, taps] {
+    if (engine::Text* t = countHandle.Get()) t->SetText("tap: " + std::to_string(++*taps));
+  });
 
   Section(&root, "Rarity colours", {12, 40}, 400);
   auto* colours = GetGameObject().GetComponent<RarityColorsArray>();

@@ -22,6 +22,7 @@
 #include "game/ui/widgets/SwitchButtonState.h"
 #include "game/ui/widgets/TabButton.h"
 #include "game/ui/widgets/UIResEntry.h"
+#include "game/ui/widgets/UIOverlayClick.h"
 #include "game/ui/widgets/UISafeArea.h"
 #include "game/ui/widgets/UseMainUIColor.h"
 #include "game/ui/widgets/VisibilityUICheck.h"
@@ -389,6 +390,28 @@ TEST_F(WidgetTest, NormalAttentionButtonClicksWithPressAnimation) {
   Frame(30);
   EXPECT_FALSE(button->IsAnimating());
   EXPECT_TRUE(Near(visual->LocalScale(), {1, 1}));
+}
+
+TEST_F(WidgetTest, ClickCatcherCallsItsActionOnClicks) {
+  engine::Image* shade = Box("Shade", Root, {0, 0}, {1280, 720}, {0, 0, 0, 0.5f});
+  auto* catcher = shade->GetGameObject().AddComponent<UIOverlayClick>();
+  Click("Canvas/Shade");  // no action yet: nothing happens
+  int clicks = 0;
+  catcher->Init([&] { ++clicks; });
+  Click("Canvas/Shade");
+  EXPECT_EQ(clicks, 1);
+  // Nothing on the shade takes drags, so a press moved and released on it
+  // is a click, by mouse or by finger.
+  Drag(engine::MousePointerId, {100, 100}, {400, 100});
+  EXPECT_EQ(clicks, 2);
+  Down(1, {600, 300});
+  Up(1, {900, 300});
+  EXPECT_EQ(clicks, 3);
+  // Released off the shade: no click.
+  shade->Rt()->SetSizeDelta({640, 720});
+  Down(2, {100, 300});
+  Up(2, {1000, 300});
+  EXPECT_EQ(clicks, 3);
 }
 
 // --- lazy activation ------------------------------------------------------------------------
