@@ -32,6 +32,12 @@ AssetsStorage* Assets() {
 }
 }  // namespace
 
+UIManager* Ui() {
+  if (Game::Exist())
+    if (UIManager* ui = Game::I()->UI()) return ui;
+  return engine::FindFirstObjectOfType<UIManager>(true);
+}
+
 bool HasSprite(std::string_view name, std::string_view bundle) {
   if (name.empty()) return false;
   AssetsStorage* assets = Assets();
@@ -57,6 +63,8 @@ bool SetDefaultResIcon(engine::Image& image, ResType type) {
 }
 
 engine::RectTransform* MainCanvasRect() {
+  if (UIManager* ui = Ui())
+    if (engine::RectTransform* rt = ui->MainCanvasRect()) return rt;
   if (engine::GameObject* tagged = engine::GameObject::FindWithTag(Constants::Tags::MainCanvas))
     if (auto* rt = tagged->GetComponent<engine::RectTransform>()) return rt;
   for (engine::GameObject* root : engine::AllRootObjects())
@@ -80,11 +88,7 @@ engine::GameObject* InstantiateGeneralUi(std::string_view name, engine::RectTran
   return engine::InstantiateUi(engineName, parent ? parent : MainCanvasRect());
 }
 
-UIManager* Ui() {
-  if (Game::Exist())
-    if (UIManager* ui = Game::I()->UI()) return ui;
-  return engine::FindFirstObjectOfType<UIManager>(true);
-}
+
 
 std::string LocalisedText(std::string_view key) {
   if (Game::Exist())
