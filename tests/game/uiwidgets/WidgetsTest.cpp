@@ -15,6 +15,7 @@
 #include "game/ui/widgets/ButtonAnimation.h"
 #include "game/ui/widgets/DragThresholdUtil.h"
 #include "game/ui/widgets/NeedClickButton.h"
+#include "game/ui/widgets/RankView.h"
 #include "game/ui/widgets/RarityColorsArray.h"
 #include "game/ui/widgets/ResVFX.h"
 #include "game/ui/widgets/ResView.h"
@@ -105,6 +106,18 @@ TEST_F(WidgetTest, RewardTileByKind) {
   auto* element = tile->GetComponent<engine::LayoutElement>();
   EXPECT_EQ(element->MinWidth, 64.0f);
   EXPECT_EQ(element->PreferredHeight, 64.0f);
+}
+
+TEST_F(WidgetTest, RankBadgeTakesItsCampaignSpriteAndReturnsToItsOrigin) {
+  auto* rank = Make<RankView>("RankView", {300, 200});
+  ASSERT_NE(rank, nullptr);
+  rank->RankImage->Sprite.clear();
+  rank->Init(0);
+  EXPECT_EQ(rank->RankImage->Sprite, "C0");
+  EXPECT_EQ(rank->Rt()->AnchoredPosition(), (Vec2{0, 0}));
+  rank->RankImage->Sprite.clear();
+  rank->Init(7);  // a campaign without its own badge shows the first one
+  EXPECT_EQ(rank->RankImage->Sprite, "C0");
 }
 
 // --- flying icons -----------------------------------------------------------------------
