@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
 #include "game/battle/FBrawlData.h"
@@ -29,6 +30,14 @@ void UIBrawlController::InitEmojiPanel(Hero* HComp) {
 void UIBrawlController::OnEmojiClick(EEmojiType Type) {
   Hero* hero = EmojiHero.Get();
   if (BrawlMode* brawl = Match(); brawl && hero) brawl->ShowEmoji(Type, &hero->GetTransform());
+}
+
+void UIBrawlController::Update() {
+  if (!EmojiHero) return;
+  const engine::InputState& in = engine::Input::Current();
+  for (size_t i = 0; i < kEmojiButtons.size(); ++i)
+    if (in.Pressed(static_cast<engine::Key>(static_cast<int>(engine::Key::Num1) + static_cast<int>(i))))
+      OnEmojiClick(kEmojiButtons[i]);
 }
 
 void UIBrawlController::Init(const FBrawlData& BData) {

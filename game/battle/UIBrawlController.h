@@ -135,7 +135,8 @@ class UIBrawlController : public engine::Component {
   virtual void InitUILevel(Hero*) {}
   virtual void InitFireButton(Hero*) {}
   // The emoji panel follows the player's hero ("Player's Hero is null!"
-  // without one); a tap on one of its buttons shows that emoji above it.
+  // without one); a tap on one of its buttons shows that emoji above it. The
+  // stand-in's buttons are the keys 1 to 8, in kEmojiButtons order.
   virtual void InitEmojiPanel(Hero* HComp);
   virtual void OnEmojiClick(EEmojiType Type);
   virtual void ToggleHeroPointers() {}
@@ -173,6 +174,7 @@ class UIBrawlController : public engine::Component {
 
  protected:
   BrawlMode* Match() const { return Brawl.Get(); }
+  void Update() override;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/platform/Input.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
 #include "game/battle/Emoji.h"
@@ -206,6 +207,16 @@ TEST_F(EmojiTest, HudButtonsShowTheirEmojiAboveThePlayersHero) {
   ui->InitEmojiPanel(player.H);
   ui->OnEmojiClick(T::EmojiKiss);
   EXPECT_EQ(ShownAbove(player), std::vector<T>{T::EmojiKiss});
+
+  // The stand-in's buttons: key 6 is the sixth button.
+  engine::InputState keys;
+  keys.SetKey(engine::Key::Num6, true);
+  engine::Input::Install(&keys);
+  Frames(1);
+  engine::Input::Install(nullptr);
+  std::vector<T> shown = ShownAbove(player);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<T>{T::EmojiKiss, T::EmojiPoop}));
 }
 
 }  // namespace
