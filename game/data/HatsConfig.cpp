@@ -20,6 +20,7 @@ void HatsConfig::InitLookupTables(bool bForceRefresh) {
   if (UIDTable && RarityTable && !bForceRefresh) return;
   UIDTable.emplace();
   RarityTable.emplace();
+  RarityOrder.clear();
   for (const auto& hat : Data) {
     if (!hat) continue;
     if (UIDTable->contains(hat->UID)) {
@@ -27,6 +28,7 @@ void HatsConfig::InitLookupTables(bool bForceRefresh) {
     } else {
       UIDTable->emplace(hat->UID, hat);
     }
+    if (!RarityTable->contains(hat->Rar)) RarityOrder.push_back(hat->Rar);
     (*RarityTable)[hat->Rar].push_back(hat);
   }
 }

@@ -49,6 +49,10 @@ struct HatsConfig : ListOfEntriesWithStringID<HatInfo> {
   // Built by InitLookupTables; absent before.
   std::optional<std::map<std::string, HatPtr, std::less<>>> UIDTable;
   std::optional<std::map<Rarity, std::vector<HatPtr>>> RarityTable;
+  // The rarities of RarityTable in the order each first occurs in Data (the
+  // order the hat screens show their groups in); the table itself is sorted
+  // by rarity.
+  std::vector<Rarity> RarityOrder;
 
   std::string_view Name() const { return "Hats"; }
 

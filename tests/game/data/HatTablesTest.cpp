@@ -67,6 +67,19 @@ TEST(HatsConfig, RefreshOnlyWhenForced) {
   EXPECT_EQ(cfg.GetByRarity(Rarity::RARE)->size(), 2u);
 }
 
+// The hat screens show rarity groups in config order, not rarity order.
+TEST(HatsConfig, RarityOrderFollowsTheConfig) {
+  HatsConfig cfg;
+  AddEntry(cfg, Hat("Crown", Rarity::EPIC));
+  AddEntry(cfg, Hat("Cap", Rarity::RARE));
+  AddEntry(cfg, Hat("Halo", Rarity::EPIC));
+  cfg.InitLookupTables(false);
+  EXPECT_EQ(cfg.RarityOrder, (std::vector<Rarity>{Rarity::EPIC, Rarity::RARE}));
+  cfg.InitLookupTables(true);
+  EXPECT_EQ(cfg.RarityOrder.size(), 2u) << "a rebuild starts the order again";
+  EXPECT_EQ(cfg.GetHatsTable()->size(), 2u);
+}
+
 TEST(HatInfo, CopyOwnsItsListsAndAlwaysHasACost) {
   HatInfo src = Hat("Cap", Rarity::RARE, 4);
   src.Boosts = {"Armor"};
