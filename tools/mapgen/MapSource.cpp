@@ -80,6 +80,10 @@ std::optional<MapSource> ParseMap(std::string_view text, ParseError& error) {
     if (bGrid) {
       // The grid ends at the end of the file; trailing empty lines are void rows
       // and dropped below.
+      if (raw.size() > static_cast<size_t>(kMaxGridSide))
+        return fail(line, kMaxGridSide + 1, "a row is longer than " + std::to_string(kMaxGridSide) + " cells");
+      if (map.Grid.size() >= static_cast<size_t>(kMaxGridSide))
+        return fail(line, 1, "the grid has more than " + std::to_string(kMaxGridSide) + " rows");
       std::vector<Cell> row;
       for (size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];

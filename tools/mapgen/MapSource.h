@@ -25,6 +25,7 @@
 //
 // Rules:
 // - Errors name the line and column (both from 1) of the source.
+// - A grid is at most kMaxGridSide cells each way.
 // - The parse checks form only (known keys and characters, numbers and
 //   colours, one landing point, each island zone present); what makes a map
 //   playable is the map contract's business.
@@ -35,6 +36,10 @@
 #include <vector>
 
 namespace mapgen {
+
+// Rows and columns of a grid at most (padding a ragged grid is rows x the
+// widest row, so both are bounded).
+inline constexpr int kMaxGridSide = 512;
 
 enum class Cell : char {
   Void = ' ',

@@ -49,6 +49,8 @@ TEST(MapSource, MalformedMapsNameLineAndColumn) {
       {"no island", head + "grid:\n###\n#S#\n###\n", 4, 1, "no landing point"},
       {"no exit zone", head + "grid:\n#P12#\n", 4, 1, "no exit zone"},
       {"no name", "floor: #ffffff\nzone: 3\ngrid:\n#P123#\n", 5, 1, "no 'name:'"},
+      {"row too long", head + "grid:\n" + std::string(kMaxGridSide + 1, '.') + "\n", 5, kMaxGridSide + 1,
+       "longer than"},
   };
   for (const Case& c : cases) {
     ParseError e;
