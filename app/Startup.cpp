@@ -98,7 +98,12 @@ int RunGame(const AppOptions& options) {
   engine::RegisterPhysicsComponents();
   engine::RegisterNavComponents();
   engine::RegisterAnimComponents();
-  engine::InstallRenderHook();
+  // A headless run without a screenshot draws nowhere: its frames skip
+  // queuing the scene's draws (a third of a match frame) altogether.
+  if (!options.bHeadless || !options.Screenshot.empty())
+    engine::InstallRenderHook();
+  else
+    engine::RegisterRenderComponents();
   engine::InstallUiHooks();  // layout, pointer events and the UI's draws
   runner->Render().SetSpriteFolder(SpriteFolder());
   // Sound on the system's device in a window, on the dummy driver headless;

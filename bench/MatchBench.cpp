@@ -5,7 +5,8 @@
 //
 // Counters: x_realtime (simulated match seconds per wall-clock second),
 // us_per_frame (wall time of one 60 Hz frame), peak_MB (the process's peak
-// resident size so far; the 10-hero case runs first).
+// resident size so far; the 10-hero case runs first), errors (logged per
+// match: the shipped configs still make some).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,6 +46,8 @@ double PeakMegabytes() {
 
 // The booted game, kept for the whole program.
 struct Session {
+  // The matches' log stays off the console; its errors are counted.
+  engine::LogCapture Log;
   std::filesystem::path Dir;
   std::unique_ptr<engine::HeadlessRunner> Runner;
   engine::Handle<game::Autoplay> Driver;
@@ -60,7 +63,7 @@ struct Session {
     engine::RegisterPhysicsComponents();
     engine::RegisterNavComponents();
     engine::RegisterAnimComponents();
-    engine::InstallRenderHook();
+    engine::RegisterRenderComponents();  // headless as the game runs it: no draws queued
     engine::InstallUiHooks();
     engine::Audio::Open({.bHeadless = true});
     if (!engine::SceneManager::LoadScene(game::Constants::Scenes::Loading) || !game::Game::Exist()) return;
@@ -71,9 +74,9 @@ struct Session {
     // The boot and a first match: everything made once is made.
     Runner->Run();
     bOk = Driver && Driver->IsBooked();
-    // Bots only walk on a navigation mesh. Until the maps bring their own,
-    // the placeholder arena's open floor (24 x 14, no walls) is given one
-    // here, so the matches measured are matches of walking, fighting bots.
+    // Bots only walk on a navigation mesh. A map that brings none (the old
+    // placeholder arena: an open 24 x 14 floor) is given one here, so the
+    // matches measured are matches of walking, fighting bots.
     if (bOk && !engine::NavMeshCache::Global().Active()) {
       engine::NavMeshDef def;
       def.Floors.push_back(engine::NavFloor::FromRect({-12.0f, -7.0f, 24.0f, 14.0f}));
@@ -83,7 +86,6 @@ struct Session {
   ~Session() {
     engine::ResetEngine();
     engine::Audio::Close();
-    engine::RemoveRenderHook();
     std::error_code ec;
     if (!Dir.empty()) std::filesystem::remove_all(Dir, ec);
   }
@@ -91,6 +93,7 @@ struct Session {
   // One more match of `heroes`; the frames it took.
   long Play(int heroes, benchmark::State& state) {
     state.PauseTiming();
+    Log.Clear();
     Driver->Settings.Heroes = heroes;
     game::Game::I()->LoadScene(std::string(kMap));
     const long before = Runner->Frames();
@@ -113,8 +116,10 @@ void BM_FreeMatch(benchmark::State& state) {
   }
   const int heroes = static_cast<int>(state.range(0));
   long frames = 0;
+  int errors = 0;
   for (auto _ : state) {
     frames += s.Play(heroes, state);
+    errors += s.Log.CountLevel(engine::LogLevel::Error);
     if (!s.Driver || !s.Driver->IsBooked()) {
       state.SkipWithError("a match ended without its booking");
       return;
@@ -126,6 +131,7 @@ void BM_FreeMatch(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(frames) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["errors"] = benchmark::Counter(errors, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FreeMatch)->Arg(10)->Arg(30)->Arg(99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
