@@ -227,6 +227,25 @@ TEST_P(MapContract, LoadingTheMapAgainBuildsNoNewMesh) {
   EXPECT_EQ(engine::NavMeshCache::Global().Size(), 1);
 }
 
+// Every location of the campaign names one of these maps.
+TEST(MapContractSet, EveryCampaignLocationHasItsMap) {
+  auto doc = nlohmann::json::parse(ReadText(GAME_CAMPAIGN_CONFIG), nullptr, false);
+  ASSERT_FALSE(doc.is_discarded());
+  std::set<std::string> named;
+  auto walk = [&](const nlohmann::json& j, auto& self) -> void {
+    if (j.is_object()) {
+      if (auto it = j.find("SceneName"); it != j.end() && it->is_string()) named.insert(it->get<std::string>());
+      for (const auto& [k, v] : j.items()) self(v, self);
+    } else if (j.is_array()) {
+      for (const auto& v : j) self(v, self);
+    }
+  };
+  walk(doc, walk);
+  ASSERT_FALSE(named.empty());
+  const std::set<std::string> maps(std::begin(kMaps), std::end(kMaps));
+  for (const std::string& scene : named) EXPECT_TRUE(maps.count(scene)) << "a location names the unknown map " << scene;
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, MapContract, ::testing::ValuesIn(kMaps),
                          [](const auto& info) { return std::string(info.param); });
 
