@@ -164,11 +164,23 @@ bool PhysicsWorld2D::IsIgnored(const Collider2D& a, const Collider2D& b) const {
 
 // --- poses and shapes --------------------------------------------------
 
-inline void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, Vec2& pos, float& rot, Vec2& scale) {
+inline void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, RotationMemo& grandMemo, Vec2& pos,
+                                      float& rot, Vec2& scale) {
   // The same operations in the same order as Transform's Position, Rotation
   // and LossyScale give the same bits, without their calls and, while the
-  // parent keeps its angle, without its cosine and sine. A root and a child
-  // of a root (a hero's sensors) take this path; deeper objects ask Transform.
+  // parents keep their angles, without their cosines and sines. A root, a
+  // child of a root (pooled bullets, orbs) and a grandchild of a root (the
+  // sensors of a hero in its container) take this path; deeper objects ask
+  // Transform.
+  auto turnOf = [](const Transform& owner, RotationMemo& m) {
+    const float turn = owner.LocalRotation();
+    const auto bits = std::bit_cast<uint32_t>(turn);
+    if (bits != m.Bits) {
+      const float r = turn * Deg2Rad;
+      m = {bits, std::cos(r), std::sin(r)};
+    }
+    return turn;
+  };
   const Transform* parent = t.Parent();
   if (!parent) {
     const Vec3 lp = t.LocalPosition();
@@ -177,26 +189,35 @@ inline void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, Ve
     scale = t.LocalScale();
     return;
   }
-  if (parent->Parent()) {
+  const Transform* grand = parent->Parent();
+  if (grand && grand->Parent()) {
     pos = t.Position().XY();
     rot = t.Rotation();
     scale = t.LossyScale();
     return;
   }
-  const float turn = parent->LocalRotation();
-  const auto bits = std::bit_cast<uint32_t>(turn);
-  if (bits != memo.Bits) {
-    const float r = turn * Deg2Rad;
-    memo = {bits, std::cos(r), std::sin(r)};
-  }
+  const float turn = turnOf(*parent, memo);
   const Vec3 lp = t.LocalPosition();
   const Vec3 pp = parent->LocalPosition();
   const Vec2 ps = parent->LocalScale();
   const Vec2 v{lp.x * ps.x, lp.y * ps.y};
-  pos = {pp.x + (v.x * memo.Cos - v.y * memo.Sin), pp.y + (v.x * memo.Sin + v.y * memo.Cos)};
-  rot = t.LocalRotation() + (turn + 0.0f);
+  // The point in the parent's parent, as the parent's TransformPoint makes it.
+  const Vec2 inParent{pp.x + (v.x * memo.Cos - v.y * memo.Sin), pp.y + (v.x * memo.Sin + v.y * memo.Cos)};
   const Vec2 ls = t.LocalScale();
-  scale = {ps.x * ls.x, ps.y * ls.y};
+  if (!grand) {
+    pos = inParent;
+    rot = t.LocalRotation() + (turn + 0.0f);
+    scale = {ps.x * ls.x, ps.y * ls.y};
+    return;
+  }
+  const float grandTurn = turnOf(*grand, grandMemo);
+  const Vec3 gp = grand->LocalPosition();
+  const Vec2 gs = grand->LocalScale();
+  const Vec2 w{inParent.x * gs.x, inParent.y * gs.y};
+  pos = {gp.x + (w.x * grandMemo.Cos - w.y * grandMemo.Sin), gp.y + (w.x * grandMemo.Sin + w.y * grandMemo.Cos)};
+  rot = t.LocalRotation() + (turn + (grandTurn + 0.0f));
+  const Vec2 parentScale{gs.x * ps.x, gs.y * ps.y};
+  scale = {parentScale.x * ls.x, parentScale.y * ls.y};
 }
 
 void PhysicsWorld2D::ReadShapeSettings(Proxy& p) {
@@ -248,7 +269,7 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   p.Id = c.InstanceId();
   ResolveBody(p, p.Body, p.bStatic);
   p.Layer = p.Go->Layer();
-  WorldPose(p.Go->GetTransform(), p.ParentTurn, p.Pos, p.Rot, p.Scale);
+  WorldPose(p.Go->GetTransform(), p.ParentTurn, p.GrandTurn, p.Pos, p.Rot, p.Scale);
   ReadShapeSettings(p);
   p.Shape = ShapeOf(p, p.Pos, p.Rot, p.Scale);
   Insert(index, ToAABB(p.Shape));
@@ -391,7 +412,7 @@ void PhysicsWorld2D::Follow(uint32_t index, bool bForce) {
   const int layer = p.Go->Layer();
   Vec2 pos, scale;
   float rot;
-  WorldPose(p.Go->GetTransform(), p.ParentTurn, pos, rot, scale);
+  WorldPose(p.Go->GetTransform(), p.ParentTurn, p.GrandTurn, pos, rot, scale);
   if (!bForce && layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) return;
   Place(index, layer, pos, rot, scale);
 }
@@ -404,7 +425,7 @@ void PhysicsWorld2D::FollowMoving() {
     const int layer = p.Go->Layer();
     Vec2 pos, scale;
     float rot;
-    WorldPose(p.Go->GetTransform(), p.ParentTurn, pos, rot, scale);
+    WorldPose(p.Go->GetTransform(), p.ParentTurn, p.GrandTurn, pos, rot, scale);
     if (layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) continue;
     if (layer == p.Layer && p.bPlainCircle) {
       // Its shape is a circle (Shape2D::Circle) of this centre and radius.

@@ -102,6 +102,7 @@ class PhysicsWorld2D {
     Vec2 Scale;
     float LocalRadius = 0.0f;
     RotationMemo ParentTurn;  // of its parent's local rotation
+    RotationMemo GrandTurn;   // of its grandparent's (a sensor of a hero in a container)
     Collider2D* C = nullptr;  // null: a free slot
     uint32_t LayerSlot = kNone;  // moving: index in MovingByLayer_[Layer]
     uint32_t MovingSlot = kNone;
@@ -178,7 +179,8 @@ class PhysicsWorld2D {
   void Follow(uint32_t index, bool bForce);
   void Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale);
   // The world pose of a transform, as Transform computes it.
-  static void WorldPose(const Transform& t, RotationMemo& memo, Vec2& pos, float& rot, Vec2& scale);
+  static void WorldPose(const Transform& t, RotationMemo& memo, RotationMemo& grandMemo, Vec2& pos, float& rot,
+                        Vec2& scale);
   void SetStatic(uint32_t index, bool bStatic);
   bool Qualifies(const Proxy& a, const Proxy& b) const;
   void FindPairs(uint32_t index);
