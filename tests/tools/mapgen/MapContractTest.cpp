@@ -35,6 +35,7 @@
 #include "game/battle/PickupParent.h"
 #include "game/battle/SafeIsland.h"
 #include "game/battle/SafeIslandFeature.h"
+#include "game/core/Constants.h"
 #include "game/framework/TheObjectPool.h"
 #include "tools/mapgen/MapBuild.h"
 #include "tools/mapgen/MapSource.h"
@@ -191,6 +192,8 @@ TEST_P(MapContract, LoadsCleanWithItsMeshSpawnPointsAndZone) {
   ASSERT_FALSE(boosts.empty());
   const std::set<std::string> known = KnownBoosts();
   for (auto* b : boosts) {
+    // Heroes are reached through their health colliders.
+    EXPECT_TRUE(engine::Physics2D::GetLayerCollision(b->GetGameObject().Layer(), game::Constants::Layers::Health));
     ASSERT_FALSE(b->BoostsUIDs.empty());
     for (const auto& id : b->BoostsUIDs) EXPECT_TRUE(known.count(id)) << "boost area gives unknown boost " << id;
   }
