@@ -20,6 +20,7 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
 constexpr float kSearchHeight = 1.0f;   // the mesh is flat at 0; any small extent finds it
 constexpr float kOnMeshTolerance = 1e-3f;
+constexpr float kFirstProbe = 2.0f;     // half size of the first nearest-polygon box
 
 int MaskOf(int area) { return NavAreaMask(area); }
 
@@ -85,21 +86,31 @@ uint64_t NavMesh::NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter
   // polygon lies inside the bounds, so the candidates are the same.
   const dtMeshTile* tile = static_cast<const dtNavMesh&>(*Mesh_).getTile(0);
   if (!tile || !tile->header) return 0;
-  float lo[3] = {center[0] - maxDistance, center[1] - kSearchHeight, center[2] - maxDistance};
-  float hi[3] = {center[0] + maxDistance, center[1] + kSearchHeight, center[2] + maxDistance};
-  for (int axis : {0, 2}) {
-    lo[axis] = std::max(lo[axis], tile->header->bmin[axis]);
-    hi[axis] = std::min(hi[axis], tile->header->bmax[axis]);
-    if (lo[axis] > hi[axis]) return 0;
-  }
-  float boxCenter[3], boxHalf[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    boxCenter[axis] = (lo[axis] + hi[axis]) * 0.5f;
-    boxHalf[axis] = (hi[axis] - lo[axis]) * 0.5f;
-  }
-  NearestPolyQuery nearestQuery(*Query_, center);
-  if (dtStatusFailed(Query_->queryPolygons(boxCenter, boxHalf, &filter, &nearestQuery)) || nearestQuery.Ref == 0)
-    return 0;
+  auto search = [&](float half, NearestPolyQuery& query) {
+    float lo[3] = {center[0] - half, center[1] - kSearchHeight, center[2] - half};
+    float hi[3] = {center[0] + half, center[1] + kSearchHeight, center[2] + half};
+    for (int axis : {0, 2}) {
+      lo[axis] = std::max(lo[axis], tile->header->bmin[axis]);
+      hi[axis] = std::min(hi[axis], tile->header->bmax[axis]);
+      if (lo[axis] > hi[axis]) return;
+    }
+    float boxCenter[3], boxHalf[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      boxCenter[axis] = (lo[axis] + hi[axis]) * 0.5f;
+      boxHalf[axis] = (hi[axis] - lo[axis]) * 0.5f;
+    }
+    if (dtStatusFailed(Query_->queryPolygons(boxCenter, boxHalf, &filter, &query))) query.Ref = 0;
+  };
+  // A small box first: a polygon found within its half size is the nearest
+  // of all (any polygon outside lies farther), and the small box visits the
+  // same polygons in the same order, so the tie rule picks the same one.
+  // Only a point far off the mesh pays for the whole box.
+  const float probe = std::min(maxDistance, kFirstProbe);
+  NearestPolyQuery near(*Query_, center), wide(*Query_, center);
+  search(probe, near);
+  const NearestPolyQuery& nearestQuery =
+      (near.Ref != 0 && near.NearestSqr <= probe * probe) || !(probe < maxDistance) ? near : (search(maxDistance, wide), wide);
+  if (nearestQuery.Ref == 0) return 0;
   const dtPolyRef ref = nearestQuery.Ref;
   const Vec2 p = FromRecast(nearestQuery.Nearest);
   // The search box is square; the distance asked for is round.
