@@ -227,7 +227,6 @@ std::vector<char> FloodWalkable(const MapSource& map, const std::vector<std::pai
 json BuildScene(const MapSource& map, const json& common) {
   const MapLayout L(map);
   Writer W(map, L);
-  const float s = map.CellSize;
   json objects = json::array();
 
   // Floors under everything of the arena, walls included (they stand on it).
@@ -445,7 +444,6 @@ json BuildScene(const MapSource& map, const json& common) {
                      {"SpawnPoints", Ref(spawnsId)},
                      {"ExperienceTemplate", Ref(orbId)}}}}}},
                 {"Children", {bounds, spawns, container, orb}}};
-  (void)s;
 
   objects.push_back(std::move(level));
   objects.push_back(std::move(nav));

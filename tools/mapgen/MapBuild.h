@@ -7,9 +7,10 @@
 //   y up (the grid's top row is the arena's north edge).
 // - Island cells are its floor and the walls next to it (its fence); the
 //   island keeps its place in the grid, outside the arena.
-// - Wall and cover cells merge into as few boxes as a greedy pass finds
-//   (widest run first, then as many rows down as keep the width), each
-//   one obstacle; boost cells merge the same way into boost areas.
+// - Wall and cover cells merge into boxes by a greedy pass in reading
+//   order (from the first free cell the run to its right, then as many
+//   rows down as hold that whole run), each box one obstacle; boost cells
+//   merge the same way into boost areas, floors into floor pieces.
 // - The shared match objects (camera, HUD, spawner, match controller, pools,
 //   sounds) come from a common document; it refers to the arena's
 //   Environment by the fixed id kEnvironmentId. Map objects come first, so

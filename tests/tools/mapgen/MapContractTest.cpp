@@ -117,9 +117,12 @@ TEST_P(MapContract, FenceIsClosedAndTheIslandStandsApart) {
   auto at = [&](const std::vector<char>& seen, int c, int r) { return seen[static_cast<size_t>(r * Map.Width() + c)] != 0; };
   for (int r = 0; r < Map.Height(); ++r)
     for (int c = 0; c < Map.Width(); ++c) {
-      if (IsArenaFloor(Map.At(c, r)))
+      if (IsArenaFloor(Map.At(c, r))) {
         EXPECT_TRUE(at(arena, c, r)) << "floor cell " << c << "," << r << " cannot be walked to";
-      if (L.IsIslandCell(c, r)) EXPECT_FALSE(at(arena, c, r)) << "island cell " << c << "," << r << " is walkable from the arena";
+      }
+      if (L.IsIslandCell(c, r)) {
+        EXPECT_FALSE(at(arena, c, r)) << "island cell " << c << "," << r << " is walkable from the arena";
+      }
     }
   const auto landing = Cells(Cell::Landing);
   const auto island = FloodWalkable(Map, landing, leaked);
