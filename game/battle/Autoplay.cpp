@@ -109,8 +109,20 @@ Autoplay* Autoplay::Install(Game& Root, const FSettings& Settings) {
   return driver;
 }
 
+void Autoplay::OnCreate() { SceneLoaded_ = engine::SceneManager::SceneLoaded().Add(this, &Autoplay::OnSceneLoaded); }
+
 void Autoplay::OnDestroy() {
+  SceneLoaded_.Disconnect();
   if (Game::Exist()) Game::I()->OnBrawlSetUp = nullptr;
+}
+
+void Autoplay::OnSceneLoaded(const std::string& Scene, engine::LoadSceneMode) {
+  // A later start lands in the lobby: play on as its play button would,
+  // from the next frame (not inside this load).
+  if (Scene != Constants::Scenes::Lobby || bHasMatch_) return;
+  Invoke([] {
+    if (Game::Exist()) Game::I()->LoadScene(Game::SceneTypes::CAMPAIGN);
+  }, 0.0f);
 }
 
 std::shared_ptr<const FBrawlData> Autoplay::OnBrawlSetUp(BrawlMode& Brawl) {

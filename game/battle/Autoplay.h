@@ -5,8 +5,9 @@
 // It sits on the root's object, so it lives through every scene load, and
 // hooks into the root's match set-up:
 // - The start-up goes where a player's start would (the first campaign
-//   location on a first start), or, with a map named, to a free match on
-//   that map with the asked number of heroes.
+//   location on a first start; from the lobby of a later start, the
+//   campaign's current location, as its play button would), or, with a map
+//   named, to a free match on that map with the asked number of heroes.
 // - The player's hero gets a bot brain of medium difficulty (the profile's
 //   behaviour, not its boosts, and the hero's colliders stay as they are):
 //   the brain's navigation agent carries the hero like a bot's; the player
@@ -30,6 +31,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneManager.h"
 #include "engine/events/Event.h"
 
 namespace game {
@@ -76,11 +78,13 @@ class Autoplay : public engine::Component {
   static std::string HashHeroes(const std::vector<FHeroSnapshot>& Heroes);
 
  protected:
+  void OnCreate() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
  private:
   std::shared_ptr<const FBrawlData> OnBrawlSetUp(BrawlMode& Brawl);
+  void OnSceneLoaded(const std::string& Scene, engine::LoadSceneMode Mode);
   void OnBrawlRestart(BrawlMode& Brawl);
   void OnBrawlOver(int WinTeamID, int PlayerLevel);
   void DriveThePlayer(BrawlMode& Brawl);
@@ -88,6 +92,7 @@ class Autoplay : public engine::Component {
   std::string MakeLine(const char* Result, int WinTeamID) const;
   int SoftCurrency() const;
 
+  engine::Connection SceneLoaded_;
   engine::Handle<BrawlMode> Brawl_;
   engine::Handle<AIAgent> Brain_;
   engine::Handle<AutoplayCardPanel> Cards_;

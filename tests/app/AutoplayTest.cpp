@@ -74,6 +74,7 @@ class Autoplay : public ::testing::Test {
   void TearDown() override {
     for (const auto& d : Dirs_) std::filesystem::remove_all(d);
   }
+  static GameRun Exec(const std::vector<std::string>& args);
   std::string FreshDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "autoplay-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return {};
@@ -87,49 +88,49 @@ class Autoplay : public ::testing::Test {
   }
 
  private:
-  static GameRun Exec(const std::vector<std::string>& args) {
-    GameRun run;
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return run;
-    const pid_t pid = ::fork();
-    if (pid < 0) return run;
-    if (pid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::dup2(err[1], STDERR_FILENO);
-      for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-      std::vector<char*> argv{const_cast<char*>(GAME_APP_EXE)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(GAME_APP_EXE, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.Out, &run.Err};
-    int open = 2;
-    char buffer[4096];
-    while (open > 0) {
-      if (::poll(fds, 2, -1) <= 0) continue;
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-        if (n > 0) {
-          sinks[i]->append(buffer, static_cast<size_t>(n));
-        } else {
-          ::close(fds[i].fd);
-          fds[i].fd = -1;
-          --open;
-        }
-      }
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.Exit = WEXITSTATUS(status);
-    return run;
-  }
-
   std::vector<std::string> Dirs_;
 };
+
+GameRun Autoplay::Exec(const std::vector<std::string>& args) {
+  GameRun run;
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return run;
+  const pid_t pid = ::fork();
+  if (pid < 0) return run;
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    std::vector<char*> argv{const_cast<char*>(GAME_APP_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(GAME_APP_EXE, argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.Out, &run.Err};
+  int open = 2;
+  char buffer[4096];
+  while (open > 0) {
+    if (::poll(fds, 2, -1) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.Exit = WEXITSTATUS(status);
+  return run;
+}
 
 const std::vector<std::string> kShortMatch = {"--scene", "Map_Desert", "--heroes", "4"};
 
@@ -178,6 +179,17 @@ TEST_F(Autoplay, FirstStartPlaysTheFirstCampaignLocation) {
   EXPECT_EQ(run.Field("heroes"), "4");
   EXPECT_NE(run.Field("result"), "\"NONE\"") << run.Match();
   EXPECT_TRUE(UnexpectedErrors(run.Err).empty()) << run.Err;
+}
+
+TEST_F(Autoplay, LaterStartPlaysOnFromTheLobby) {
+  const std::string dir = FreshDir();
+  const std::vector<std::string> args = {"--headless", "--autoplay", "--data-dir", dir, "--seed", "5", "--frames", "20000"};
+  ASSERT_EQ(Exec(args).Exit, 0);
+  const GameRun second = Exec(args);
+  ASSERT_EQ(second.Exit, 0) << second.Err;
+  EXPECT_NE(second.Err.find("Scene loaded: Lobby"), std::string::npos) << second.Err;
+  EXPECT_EQ(second.Field("mode"), "\"ROAYLE\"");
+  EXPECT_NE(second.Field("result"), "\"NONE\"") << second.Match();
 }
 
 TEST_F(Autoplay, FramesCapStopsAMatchThatStillRuns) {
