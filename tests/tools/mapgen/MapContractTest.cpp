@@ -180,6 +180,7 @@ TEST_P(MapContract, LoadsCleanWithItsMeshSpawnPointsAndZone) {
   for (auto* f : islandGo->GetComponentsInChildren<game::SafeIslandFeature>(true)) {
     types.insert(static_cast<int>(f->Type));
     EXPECT_EQ(f->SIsland.Get(), island);
+    EXPECT_TRUE(engine::Physics2D::GetLayerCollision(f->GetGameObject().Layer(), game::Constants::Layers::Hero));
   }
   EXPECT_EQ(types, (std::set<int>{0, 1, 2}));
   const engine::Vec2 landing = island->TeleportPosition().XY();
