@@ -237,10 +237,13 @@ void BrawlMode::GameOver(int WinTeamID, int Attempt) {
   // Analytics' match end is not wired yet (AnalyticsManager has no EndBrawl).
   (void)Attempt;
   CampaignController* campaign = root ? root->Campaign() : nullptr;
-  if (BState->BData->BrawlModeType == FBrawlData::EBrawlModeType::CAMPAIGN && campaign)
-    campaign->OnBrawlOver(player, WinTeamID == 0);
+  const bool bCampaign = BState->BData->BrawlModeType == FBrawlData::EBrawlModeType::CAMPAIGN;
+  if (bCampaign && campaign) campaign->OnBrawlOver(player, WinTeamID == 0);
 
-  if (WinTeamID != 0 || BState->BData->BType != EBrawlType::ROAYLE || !campaign || !campaign->HasNextLoc) {
+  // Only a campaign match reads the next-location mark: a free match after a
+  // campaign run must not find it still set.
+  if (WinTeamID != 0 || BState->BData->BType != EBrawlType::ROAYLE || !bCampaign || !campaign ||
+      !campaign->HasNextLoc) {
     BState->OnBrawlOver();
   } else {
     BState->bSafeIsland = true;

@@ -5,6 +5,7 @@
 #include "game/battle/Hero.h"
 #include "game/battle/HeroController.h"
 #include "game/core/Game.h"
+#include "game/data/User.h"
 
 namespace game {
 
@@ -13,6 +14,23 @@ CampaignCarry* CampaignCarry::Of(Game* Root) {
   engine::GameObject& go = Root->GetGameObject();
   if (CampaignCarry* carry = go.GetComponent<CampaignCarry>()) return carry;
   return go.AddComponent<CampaignCarry>();
+}
+
+namespace {
+const CampaignProgress* UserProgress() {
+  const Game* root = Game::Exist() ? Game::I() : nullptr;
+  const game::User* user = root ? root->User() : nullptr;
+  return user ? user->CampaignProgress.get() : nullptr;
+}
+}  // namespace
+
+std::optional<PlayerController::FCarriedHero> CampaignCarry::CarriedHero() const {
+  if (!Saved) return std::nullopt;
+  if (For) {
+    const CampaignProgress* now = UserProgress();
+    if (!now || !(*now == *For)) return std::nullopt;
+  }
+  return Saved;
 }
 
 void CampaignCarry::SaveHeroForFutureMaps(Hero* HComp) {
@@ -30,8 +48,10 @@ void CampaignCarry::SaveHeroForFutureMaps(Hero* HComp) {
       if (count > 0) saved.ActiveBoosts[uid] = count;
   }
   if (controller) saved.UnselectedBoosts = controller->UnselectedBoosts;
-  HComp->EndPlay();
   Saved = std::move(saved);
+  const CampaignProgress* now = UserProgress();
+  For = now ? std::optional<CampaignProgress>(*now) : std::nullopt;
+  HComp->EndPlay();
 }
 
 }  // namespace game

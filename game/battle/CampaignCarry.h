@@ -11,6 +11,10 @@
 // Rules:
 // - Nothing is carried until a hero was saved; Reset (a run that ended)
 //   carries nothing again.
+// - A saved hero belongs to the location the campaign progress pointed at
+//   when it was saved (the next one: the match end has moved it already);
+//   at any other location it is not carried, so a chapter's first location
+//   starts fresh even when a run ended without a reset.
 // - The damage-over-time boost "HeroDOT" never travels: it is dropped from
 //   the saved set and from the controller's own selection.
 // - Boosts chosen zero times or less are not carried.
@@ -19,6 +23,7 @@
 
 #include "engine/core/Component.h"
 #include "game/battle/PlayerController.h"
+#include "game/data/CampaignProgress.h"
 
 namespace game {
 
@@ -41,14 +46,19 @@ class CampaignCarry : public engine::Component, public ICampaignCarry {
   static constexpr std::string_view kNeverCarried = "HeroDOT";
 
   void SaveHeroForFutureMaps(Hero* HComp) override;
-  std::optional<PlayerController::FCarriedHero> CarriedHero() const override { return Saved; }
-  void Reset() override { Saved.reset(); }
+  std::optional<PlayerController::FCarriedHero> CarriedHero() const override;
+  void Reset() override {
+    Saved.reset();
+    For.reset();
+  }
 
   // The root's store, made on the root's object at first use; none
   // without a root.
   static CampaignCarry* Of(Game* Root);
 
   std::optional<PlayerController::FCarriedHero> Saved;
+  // The location the hero was saved for; unset without a user.
+  std::optional<CampaignProgress> For;
 };
 
 }  // namespace game

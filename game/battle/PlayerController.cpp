@@ -6,6 +6,7 @@
 #include "engine/loop/Time.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
+#include "game/battle/CampaignCarry.h"
 #include "game/battle/Gun.h"
 #include "game/battle/Health.h"
 #include "game/battle/Hero.h"
@@ -14,6 +15,15 @@
 #include "game/services/SoundManager.h"
 
 namespace game {
+
+void PlayerController::OnCreate() {
+  HeroController::OnCreate();
+  // Asked at each campaign start, so a store made after this controller counts.
+  CarriedHero = [] {
+    const CampaignCarry* carry = Game::Exist() ? CampaignCarry::Of(Game::I()) : nullptr;
+    return carry ? carry->CarriedHero() : std::optional<FCarriedHero>();
+  };
+}
 
 void PlayerController::ControllerUpdate() {
   if (Input) Input->Tick(engine::Time::DeltaTime());

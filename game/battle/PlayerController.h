@@ -12,6 +12,8 @@
 //   the damage coefficient nor the hurt effects apply.
 // - The keyboard unless another input is given (headless runs read a still
 //   keyboard).
+// - The carried hero comes from the root's carry store, which the safe
+//   island fills when the player travels on; a test may give its own.
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +43,7 @@ class PlayerController : public HeroController {
   engine::Handle<UIBrawlController> UIBrawl;
   std::shared_ptr<IPlayerInput> Input = std::make_shared<KeyboardPlayerInput>();
   // The campaign's saved hero; none (or unset) at a chapter's first location.
+  // At creation it reads the root's carry store (CampaignCarry).
   std::function<std::optional<FCarriedHero>()> CarriedHero;
 
   engine::Vec2 GetMoveInput() override { return Input ? Input->MoveInput() : engine::Vec2{}; }
@@ -59,6 +62,9 @@ class PlayerController : public HeroController {
   void OnBoostClick(const std::string& UID);
   // After a chosen card has left: the next pending level's cards.
   void CheckUnselectedBoosts();
+
+ protected:
+  void OnCreate() override;
 
  private:
   bool CanOffer() const;

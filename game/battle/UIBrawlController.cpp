@@ -190,7 +190,9 @@ bool UIBrawlController::ShowLoader(int HelpIndex, const std::string& HelpText, s
   if (!bHasLoader) return false;
   ++LoaderShown;
   LoaderHelpText = HelpText;
-  if (OnFinish) OnFinish();
+  // The overlay covers the screen before its finish action runs: never
+  // inside the trigger or popup callback that asked for it.
+  if (OnFinish) Invoke(std::move(OnFinish), 0.0f);
   return true;
 }
 

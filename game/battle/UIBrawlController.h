@@ -22,7 +22,7 @@
 //   taken offer runs its action first, then the close callback with true;
 //   a price the user cannot pay closes it unused.
 // - The loader between locations is shown when bHasLoader; the stand-in
-//   finishes it at once.
+//   finishes it in the next delayed-call phase.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/battle/CampaignCarry.h"
 #include "game/battle/BrawlDataGenerator.h"
 #include "game/core/Game.h"
 #include "game/data/CampaignConfig.h"
 #include "game/data/Configs.h"
+#include "game/data/Persistence.h"
 #include "game/data/User.h"
 
 namespace game {
@@ -56,7 +58,41 @@ std::shared_ptr<const FBrawlData> CampaignController::GetBrawlData() {
   return GetBrawlData(rnd);
 }
 
-void CampaignController::OnBrawlOver(Hero*, bool) {}
+void CampaignController::OnBrawlOver(Hero*, bool bWin) {
+  Game* root = Game::Exist() ? Game::I() : nullptr;
+  game::User* user = root ? root->User() : nullptr;
+  HasNextLoc = false;
+  if (!bWin || !bCurrentChapter_) {
+    // The run is over: the chapter starts again at its first location, with
+    // nothing carried and both revives offered again.
+    Current_.Location = 0;
+    if (user && user->CampaignProgress) user->CampaignProgress->Location = 0;
+    IsVipReviveUsed = false;
+    IsAdsReviveUsed = false;
+    if (CampaignCarry* carry = CampaignCarry::Of(root)) carry->Reset();
+    return;
+  }
+  const Configs* configs = root ? root->GameConfigs() : nullptr;
+  const CampaignConfig* config = configs && configs->Campaign ? &*configs->Campaign : nullptr;
+  CampaignProgress next = Current_;
+  if (config) {
+    if (const CampaignLocation* loc = config->GetNextLocation(next.Campaign, next.Chapter, next.Location)) {
+      next.Location = loc->Index;
+      HasNextLoc = true;
+    } else if (const CampaignChapter* chapter = config->GetNextChapter(next.Campaign, next.Chapter)) {
+      if (!chapter->Locations.empty()) next = {next.Campaign, chapter->Index, chapter->Locations.front().Index};
+    } else if (const game::Campaign* campaign = config->GetNextCampaign(next.Campaign)) {
+      if (!campaign->Chapters.empty() && !campaign->Chapters.front().Locations.empty())
+        next = {campaign->Index, campaign->Chapters.front().Index, campaign->Chapters.front().Locations.front().Index};
+    } else {
+      engine::Log::Warning(kUserIsDone, this);
+    }
+  }
+  Current_ = next;
+  if (user) user->CampaignProgress = std::make_shared<CampaignProgress>(next);
+  if (Persistence* store = root ? root->GamePersist() : nullptr)
+    if (next.Location == 0 || next.Location > store->LocationBestReached()) store->SetLocationBestReached(next.Location);
+}
 
 void CampaignController::LobbySceneLoaded(CampaignProgress&, bool& ShowNewChapterUI) {
   ShowNewChapterUI = false;

@@ -4,10 +4,13 @@
 // next match).
 //
 // Built so far: GetCampaignMap (the chapter's scene by the campaign config),
-// the set-up record of the user's current location (GetBrawlData) and the
-// per-chapter revive marks. Not yet built: the chapter run after a match
-// (OnBrawlOver) and the new-chapter report of a lobby entry
-// (LobbySceneLoaded never asks to show the campaign panel).
+// the set-up record of the user's current location (GetBrawlData), the
+// per-chapter revive marks, and the chapter run after a match (OnBrawlOver:
+// a won location moves the progress on - HasNextLoc when the chapter goes
+// on, so the match stops on the safe island; anything else starts the
+// chapter again at location 0 and drops the carried hero). Not yet built:
+// the new-chapter report of a lobby entry (LobbySceneLoaded never asks to
+// show the campaign panel) and the random order of a chapter's maps.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +27,7 @@ class Hero;
 class CampaignController : public engine::Component {
  public:
   static constexpr std::string_view kNoBrawlData = "No set-up for the next match! Back to the lobby.";
+  static constexpr std::string_view kUserIsDone = "User is DONE! OMG! Is it even possible!?!?!?";
 
   bool HasNextLoc = false;
   bool IsVipReviveUsed = false;
@@ -53,7 +57,7 @@ class CampaignController : public engine::Component {
 
  private:
   CampaignProgress Current_;
-  bool bCurrentChapter_ = false;
+  bool bCurrentChapter_ = true;
 };
 
 }  // namespace game
