@@ -58,68 +58,52 @@ void SafeIsland::Start() {
 
 void SafeIsland::HealRequest(Hero* HComp) {
   if (HasOpenedUI || CurrentHealNum >= SIData.MaxHeals) return;
-  UIBrawlController* hud = HUD();
-  if (!hud) return;
-  HasOpenedUI = true;
-  engine::Handle<Hero> hero(HComp);
-  engine::Handle<SafeIsland> self(this);
-  hud->ShowSafeIslandAds(
-      [self, hero] {
-        if (SafeIsland* island = self.Get()) island->ApplyHeal(hero.Get(), false);
-      },
-      true, SIData.OfflineCost,
-      [self](bool bSucceed) {
-        if (SafeIsland* island = self.Get()) island->OnAdsPanelClosed(bSucceed);
-      },
-      false);
+  ShowOffer(HComp, true, false);
 }
 
 void SafeIsland::SkillRequest(Hero* HComp) {
   if (HasOpenedUI || CurrentBoostNum >= SIData.MaxBoosts) return;
-  UIBrawlController* hud = HUD();
-  if (!hud) return;
-  HasOpenedUI = true;
-  engine::Handle<Hero> hero(HComp);
-  engine::Handle<SafeIsland> self(this);
-  hud->ShowSafeIslandAds(
-      [self, hero] {
-        if (SafeIsland* island = self.Get()) island->AddBoostSelection(hero.Get(), false);
-      },
-      false, SIData.OfflineCost,
-      [self](bool bSucceed) {
-        if (SafeIsland* island = self.Get()) island->OnAdsPanelClosed(bSucceed);
-      },
-      false);
+  ShowOffer(HComp, false, false);
 }
 
 void SafeIsland::ExitRequest(Hero* HComp) {
   if (HasOpenedUI) return;
   const Health* health = engine::IsAlive(HComp) ? HComp->HPComp.Get() : nullptr;
+  // The health reminder does not ask whether the island's heals are used up.
   const bool bLowHealth = health && health->MaxHP > 0.0f && health->CurrentHP / health->MaxHP < kLowHealthShare;
   const bool bRemindSkill = !bLowHealth && CurrentBoostNum == 0 && SIData.MaxBoosts >= 1;
-  UIBrawlController* hud = HUD();
-  if ((bLowHealth || bRemindSkill) && hud) {
-    HasOpenedUI = true;
-    engine::Handle<Hero> hero(HComp);
-    engine::Handle<SafeIsland> self(this);
-    hud->ShowSafeIslandAds(
-        [self, hero, bLowHealth] {
-          SafeIsland* island = self.Get();
-          if (!island) return;
-          if (bLowHealth)
-            island->ApplyHeal(hero.Get(), true);
-          else
-            island->AddBoostSelection(hero.Get(), true);
-        },
-        bLowHealth, SIData.OfflineCost,
-        [self, hero](bool bSucceed) {
-          if (SafeIsland* island = self.Get()) island->OnReminderDismissed(hero.Get(), bSucceed);
-        },
-        true);
-    return;
-  }
   // Without a HUD there is nobody to remind: the hero travels on.
+  if ((bLowHealth || bRemindSkill) && ShowOffer(HComp, bLowHealth, true)) return;
   TravelToNextMap(HComp);
+}
+
+bool SafeIsland::ShowOffer(Hero* HComp, bool bHeal, bool bReminder) {
+  UIBrawlController* hud = HUD();
+  if (!hud) return false;
+  HasOpenedUI = true;
+  // The popup may outlive the island or the hero: both are held by handle.
+  const engine::Handle<Hero> hero(HComp);
+  const engine::Handle<SafeIsland> self(this);
+  hud->ShowSafeIslandAds(
+      [self, hero, bHeal, bReminder] {
+        SafeIsland* island = self.Get();
+        if (!island) return;
+        if (bHeal)
+          island->ApplyHeal(hero.Get(), bReminder);
+        else
+          island->AddBoostSelection(hero.Get(), bReminder);
+      },
+      bHeal, SIData.OfflineCost,
+      [self, hero, bReminder](bool bSucceed) {
+        SafeIsland* island = self.Get();
+        if (!island) return;
+        if (bReminder)
+          island->OnReminderDismissed(hero.Get(), bSucceed);
+        else
+          island->OnAdsPanelClosed(bSucceed);
+      },
+      bReminder);
+  return true;
 }
 
 void SafeIsland::ApplyHeal(Hero* HComp, bool bTeleportBack) {

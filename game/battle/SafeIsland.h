@@ -108,6 +108,9 @@ class SafeIsland : public engine::Component {
   void Start() override;
 
  private:
+  // Opens the popup of one offer (a reminder puts the hero back once taken
+  // and travels on once declined); false without a HUD.
+  bool ShowOffer(Hero* HComp, bool bHeal, bool bReminder);
   UIBrawlController* HUD() const;
   ICampaignCarry* Carry() const;
   void RefreshLabel(engine::TextRenderer* Label, const std::string& Text, int Taken, int Max,

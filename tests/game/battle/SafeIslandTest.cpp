@@ -497,7 +497,7 @@ class IslandRun : public RootTest {
     for (AIInfo& d : ai.AIDifficulties) d.ColliderSizeDelta = {1.0f, 1.0f};
     Hub->AI = ai;
     BoostConfig boosts;
-    for (const std::string uid : {std::string(BrawlRules::kHeroKillExperience), std::string("Invincible"),
+    for (const std::string& uid : {std::string(BrawlRules::kHeroKillExperience), std::string("Invincible"),
                                   std::string("Armour"), std::string(CampaignCarry::kNeverCarried)}) {
       auto b = Record<BoostInfo>(uid);
       b->ImplUID = "HXP";
