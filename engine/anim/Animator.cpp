@@ -95,7 +95,6 @@ void Animator::SetController(AnimatorControllerRef controller) {
     Layers_.resize(Controller_->Layers.size());
     for (size_t i = 0; i < Layers_.size(); ++i) Enter(i, Controller_->Layers[i].DefaultIndex);
   }
-  Pose_ = AnimPose{};
   if (!Controller_) Restore();
 }
 
@@ -113,7 +112,11 @@ bool Animator::SetFloat(int hash, float value) {
   const EAnimParam kind = Controller_->Parameters[static_cast<size_t>(i)].Kind;
   if (kind == EAnimParam::Int) value = std::trunc(value);
   if (kind == EAnimParam::Bool || kind == EAnimParam::Trigger) value = value != 0.0f ? 1.0f : 0.0f;
-  Values_[static_cast<size_t>(i)] = value;
+  float& slot = Values_[static_cast<size_t>(i)];
+  if (slot != value) {
+    slot = value;
+    ++Version_;
+  }
   return true;
 }
 bool Animator::SetInteger(int hash, int value) { return SetFloat(hash, static_cast<float>(value)); }
@@ -160,16 +163,28 @@ bool Animator::Holds(const AnimCondition& c) const {
   return false;
 }
 
+bool Animator::HasExitTime(const AnimLayerDef& def, int state) {
+  for (const AnimTransition& t : def.Transitions)
+    if (t.FromIndex == state && state >= 0 && t.ExitTime >= 0.0f) return true;
+  return false;
+}
+
 void Animator::Enter(size_t layer, int state) {
   Layer& l = Layers_[layer];
   l.State = state;
   l.Time = 0.0;
   l.bEntered = true;
+  l.Tested = ~0ull;  // the new state's transitions are untested
 }
 
 void Animator::Choose(size_t layer) {
   const AnimLayerDef& def = Controller_->Layers[layer];
-  const int current = Layers_[layer].State;
+  Layer& l = Layers_[layer];
+  const int current = l.State;
+  // Unchanged parameters since the last test of the same state: only an
+  // exit time can open a transition now.
+  if (l.Tested == Version_ && !HasExitTime(def, current)) return;
+  l.Tested = Version_;
   const float norm = NormalizedTime(static_cast<int>(layer));
   // Any-state transitions first, then the current state's, each in order.
   for (int pass = 0; pass < 2; ++pass) {
@@ -181,8 +196,11 @@ void Animator::Choose(size_t layer) {
       if (!std::all_of(t.Conditions.begin(), t.Conditions.end(), [this](const AnimCondition& c) { return Holds(c); }))
         continue;
       for (const AnimCondition& c : t.Conditions)
-        if (Controller_->Parameters[static_cast<size_t>(c.ParamIndex)].Kind == EAnimParam::Trigger)
+        if (Controller_->Parameters[static_cast<size_t>(c.ParamIndex)].Kind == EAnimParam::Trigger &&
+            Values_[static_cast<size_t>(c.ParamIndex)] != 0.0f) {
           Values_[static_cast<size_t>(c.ParamIndex)] = 0.0f;
+          ++Version_;
+        }
       Enter(layer, t.ToIndex);
       return;
     }
@@ -235,11 +253,11 @@ void Animator::Evaluate(float dt) {
     if (!FireEvents(state, from, l.Time / d, bFresh)) return;
     if (!self || Generation_ != generation) return;
   }
-  ComputePose();
 }
 
-void Animator::ComputePose() {
-  Pose_ = AnimPose{};
+AnimPose Animator::Pose() const {
+  AnimPose pose;
+  if (!Controller_) return pose;
   for (size_t i = 0; i < Layers_.size(); ++i) {
     const Layer& l = Layers_[i];
     if (l.State < 0) continue;
@@ -249,10 +267,11 @@ void Animator::ComputePose() {
     if (m.BlendXIndex >= 0) blend.x = Values_[static_cast<size_t>(m.BlendXIndex)];
     if (m.BlendYIndex >= 0) blend.y = Values_[static_cast<size_t>(m.BlendYIndex)];
     const AnimPose p = MovePose(m, l.Time / d, blend);
-    Pose_.Offset = Pose_.Offset + p.Offset;
-    Pose_.Rotation += p.Rotation;
-    Pose_.Scale = {Pose_.Scale.x * p.Scale.x, Pose_.Scale.y * p.Scale.y};
+    pose.Offset = pose.Offset + p.Offset;
+    pose.Rotation += p.Rotation;
+    pose.Scale = {pose.Scale.x * p.Scale.x, pose.Scale.y * p.Scale.y};
   }
+  return pose;
 }
 
 // ---- the pose on the model
@@ -265,10 +284,11 @@ void Animator::ApplyPose() {
     const Transform& t = target->GetTransform();
     Rest_ = Rest{target, t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
   }
+  const AnimPose pose = Pose();
   Transform& t = target->GetTransform();
-  t.SetLocalPosition(Vec3(Rest_.Position.x + Pose_.Offset.x, Rest_.Position.y + Pose_.Offset.y, Rest_.Position.z));
-  t.SetLocalRotation(Rest_.Rotation + Pose_.Rotation);
-  t.SetLocalScale({Rest_.Scale.x * Pose_.Scale.x, Rest_.Scale.y * Pose_.Scale.y});
+  t.SetLocalPosition(Vec3(Rest_.Position.x + pose.Offset.x, Rest_.Position.y + pose.Offset.y, Rest_.Position.z));
+  t.SetLocalRotation(Rest_.Rotation + pose.Rotation);
+  t.SetLocalScale({Rest_.Scale.x * pose.Scale.x, Rest_.Scale.y * pose.Scale.y});
 }
 
 void Animator::Restore() {

@@ -77,9 +77,11 @@ class Animator : public Component {
   const std::string& CurrentState(int layer = 0) const;
   float NormalizedTime(int layer = 0) const;
 
-  // Runs one frame of dt seconds (Update does it with the frame time).
+  // Runs one frame of dt seconds of the state machine and its events
+  // (Update does it with the frame time).
   void Evaluate(float dt);
-  const AnimPose& Pose() const { return Pose_; }
+  // The pose of the playing states now (all layers added up).
+  AnimPose Pose() const;
   // Writes the pose to the target now, drawn or not.
   void ApplyPose();
 
@@ -92,6 +94,9 @@ class Animator : public Component {
     int State = -1;
     double Time = 0.0;  // seconds in the state
     bool bEntered = false;  // events at time 0 are due
+    // The parameters' version its transitions were last tested against;
+    // nothing can fire again until they change, unless by exit time.
+    uint64_t Tested = ~0ull;
   };
   struct Rest {
     Handle<GameObject> Of;
@@ -102,17 +107,17 @@ class Animator : public Component {
   int Find(int hash) const;
   bool Holds(const AnimCondition& c) const;
   void Choose(size_t layer);
+  static bool HasExitTime(const AnimLayerDef& def, int state);
   void Enter(size_t layer, int state);
   // Raises the events between normalised times `from` and `to`; false when
   // a handler swapped the controller or the animator died meanwhile.
   bool FireEvents(const AnimStateDef& state, double from, double to, bool bIncludeFrom);
-  void ComputePose();
   void Restore();
 
   AnimatorControllerRef Controller_;
   std::vector<float> Values_;  // per parameter, numbers for every kind
+  uint64_t Version_ = 0;       // counts the parameter changes
   std::vector<Layer> Layers_;
-  AnimPose Pose_;
   Rest Rest_;
   uint64_t Generation_ = 0;
 };

@@ -131,7 +131,10 @@ void ParticleSystem::Advance(float dt, bool bDrawn) {
 
 void ParticleSystem::Simulate(float dt) { Advance(dt, true); }
 
-void ParticleSystem::Update() { Advance(Time::DeltaTime(), FramesAreDrawn()); }
+void ParticleSystem::Update() {
+  Advance(Time::DeltaTime(), FramesAreDrawn());
+  if (bDisableWhenDone && !IsAlive()) GetGameObject().SetActive(false);
+}
 
 void ParticleSystem::Submit(Renderer& renderer) const {
   if (Particles_.empty()) return;

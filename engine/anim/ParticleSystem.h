@@ -53,6 +53,9 @@ class ParticleSystem : public RenderComponent {
   bool bLooping = false;
   bool bPlayOnAwake = true;
   bool bWorldSpace = true;
+  // Switches its object off once nothing is left to show (a pooled flash
+  // costs nothing between shots; Play after switching it on again).
+  bool bDisableWhenDone = false;
   Vec2 StartLifetime{0.5f, 0.5f};  // [min, max] seconds
   Vec2 StartSpeed{1.0f, 1.0f};     // [min, max] units a second
   Vec2 StartSize{0.2f, 0.2f};      // [min, max] units
@@ -78,6 +81,7 @@ class ParticleSystem : public RenderComponent {
     a.Field("bLooping", bLooping);
     a.Field("bPlayOnAwake", bPlayOnAwake);
     a.Field("bWorldSpace", bWorldSpace);
+    a.Field("bDisableWhenDone", bDisableWhenDone);
     a.Field("StartLifetime", StartLifetime);
     a.Field("StartSpeed", StartSpeed);
     a.Field("StartSize", StartSize);

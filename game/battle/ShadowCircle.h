@@ -9,6 +9,7 @@
 //   "_CenterColor" and "_BorderColor"; EndPlay hides it.
 // - The private copy is made before the first colour is set (at the first
 //   frame, or at a BeginPlay that comes earlier).
+// - While frames are not drawn the disc is switched off.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -45,6 +46,7 @@ class ShadowCircle : public engine::Component {
 
  protected:
   void Start() override;
+  void Update() override;
 };
 
 }  // namespace game

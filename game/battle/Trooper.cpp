@@ -154,6 +154,14 @@ void Trooper::Update() {
     anim->SetFloat(YKey, d.y);
   }
   if (FlashLeft_ > 0.0f) ShowFlash(engine::Time::DeltaTime());
+  const bool bDrawn = engine::FramesAreDrawn();
+  if (bDrawn != bShown_) ShowSprites(bDrawn);
+}
+
+void Trooper::ShowSprites(bool bShow) {
+  bShown_ = bShow;
+  for (const Tinted& t : Tinted_)
+    if (engine::SpriteRenderer* r = t.Renderer.Get()) r->SetEnabled(bShow);
 }
 
 void Trooper::ShowFlash(float dt) {

@@ -18,7 +18,9 @@
 // - A missing animator silences the state and sub-state handlers.
 // - The win pose's pick, the hurt flash and the death puff draw from the
 //   model's own random source and clock, never the match's; the flash and
-//   the puff do nothing while frames are not drawn.
+//   the puff do nothing while frames are not drawn, and the model's sprites
+//   are switched off then (nobody sees them), so a headless match pays for
+//   the state machine alone.
 // - The subscriptions to the hero's state and health end with the model.
 #include <string_view>
 #include <vector>
@@ -101,6 +103,8 @@ class Trooper : public engine::Component {
   void OnHealthChange(float HP, float MaxHP, int InstigatorID);
   void BindHealth();
   void ShowFlash(float dt);
+  // Switches the model's sprites on or off (off while frames are not drawn).
+  void ShowSprites(bool bShow);
   void PlayDeathPuff();
 
   FlyingAnimator Flying_{*this};
@@ -109,6 +113,7 @@ class Trooper : public engine::Component {
   engine::Handle<Health> HP_;
   float LastHP_ = -1.0f;
   float FlashLeft_ = 0.0f;
+  bool bShown_ = true;
   std::vector<Tinted> Tinted_;
   engine::Handle<engine::GameObject> Puff_;
 };

@@ -125,6 +125,39 @@ TEST_F(ParticleTest, FramesKeepTheClockButEmitNothingWhenNotDrawn) {
   EXPECT_EQ(PS->ParticleCount(), 50 + 10);
 }
 
+TEST_F(ParticleTest, DistanceEmitsAsTheObjectMovesButNotAcrossATeleport) {
+  PS->RateOverDistance = 2.0f;
+  PS->bLooping = true;
+  PS->Play();
+  Step(3);
+  EXPECT_EQ(PS->ParticleCount(), 0);  // standing still
+  for (int i = 0; i < 10; ++i) {
+    Go->GetTransform().Translate({0.25f, 0.0f, 0.0f});
+    Step(1);
+  }
+  EXPECT_EQ(PS->ParticleCount(), 5);  // 2.5 units
+  Go->GetTransform().Translate({ParticleSystem::kTeleport + 1.0f, 0.0f, 0.0f});
+  Step(1);
+  EXPECT_EQ(PS->ParticleCount(), 5);
+}
+
+TEST_F(ParticleTest, SwitchesItsObjectOffWhenDoneIfAsked) {
+  Loop::SetClock(std::make_shared<ManualClock>());
+  PS->bDisableWhenDone = true;
+  PS->Duration = 0.2f;
+  PS->StartLifetime = {0.1f, 0.1f};
+  PS->Bursts = {{0.0f, 3}};
+  PS->Play();
+  Loop::Step(0.1f);
+  EXPECT_TRUE(Go->ActiveSelf());
+  for (int i = 0; i < 3; ++i) Loop::Step(0.1f);
+  EXPECT_FALSE(Go->ActiveSelf());
+  Go->SetActive(true);  // as a flash is switched on again for its next shot
+  PS->Play();
+  Loop::Step(0.05f);
+  EXPECT_EQ(PS->ParticleCount(), 3);
+}
+
 TEST(FollowerTest, FollowsUntilDisabled) {
   ResetEngine();
   GameObject* hero = GameObject::Create("Hero");

@@ -230,6 +230,7 @@ TEST_F(TrooperTest, HurtFlashesTheSpritesAndDeathLeavesAPuffOnlyWhenDrawn) {
   s.P.HP->UpdateHP(-10.0f, 0);  // headless: nothing to see, nothing drawn
   Frames(1);
   EXPECT_EQ(body->Color, base);
+  EXPECT_FALSE(body->engine::Component::Enabled());  // not even queued
   s.P.HP->UpdateHP(-1000.0f, 0);
   EXPECT_EQ(s.T->DeathPuff(), nullptr);
 
@@ -239,6 +240,7 @@ TEST_F(TrooperTest, HurtFlashesTheSpritesAndDeathLeavesAPuffOnlyWhenDrawn) {
   const engine::Color own = sprite->Color;
   seen.P.HP->UpdateHP(-10.0f, 0);
   Frames(1);
+  EXPECT_TRUE(sprite->engine::Component::Enabled());
   EXPECT_NE(sprite->Color, own);
   Frames(30);
   EXPECT_EQ(sprite->Color, own);  // the flash is over
