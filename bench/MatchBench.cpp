@@ -4,7 +4,7 @@
 // one match to its booking.
 //
 // Counters: x_realtime (simulated match seconds per wall-clock second),
-// us_per_frame (wall time of one 60 Hz frame), peak_MB (the process's peak
+// frame_time (wall time of one 60 Hz frame), peak_MB (the process's peak
 // resident size so far; the 10-hero case runs first), errors (logged per
 // match: the shipped configs still make some).
 #include <benchmark/benchmark.h>
@@ -127,8 +127,8 @@ void BM_FreeMatch(benchmark::State& state) {
   }
   const double simulated = static_cast<double>(frames) * kDt;
   state.counters["x_realtime"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-  state.counters["us_per_frame"] =
-      benchmark::Counter(static_cast<double>(frames) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame_time"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = PeakMegabytes();
   state.counters["errors"] = benchmark::Counter(errors, benchmark::Counter::kAvgIterations);
