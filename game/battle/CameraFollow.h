@@ -7,12 +7,18 @@
 // While ShakeComp shakes, its offset is added to the camera's position (the
 // offset is not eased: a shake is felt at once).
 //
-// Built so far: the plain follow and the shake; smoothing and zoom come with
-// the match camera.
+// The zoom eases: each frame the camera's orthographic size moves towards
+// `CurrentOrthoSize` by `OrthoSpeedChange` x the frame time of the way
+// (clamped to all of it), and stops once it is approximately there. The gun
+// range ring writes the target; nothing writes the camera's size directly.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "game/battle/CameraShake.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace game {
 
@@ -21,16 +27,24 @@ class CameraFollow : public engine::Component {
   engine::Vec2 Offset;
   engine::Handle<engine::GameObject> Target;
   engine::Handle<CameraShake> ShakeComp;
+  engine::Handle<engine::Camera> Cam;  // the camera on this object when unset
+  float CurrentOrthoSize = 6.0f;
+  float OrthoSpeedChange = 1.0f;
 
   template <class A>
   void Reflect(A& a) {
     a.Field("Offset", Offset);
     a.Field("ShakeComp", ShakeComp);
+    a.Field("Cam", Cam);
+    a.Field("CurrentOrthoSize", CurrentOrthoSize);
+    a.Field("OrthoSpeedChange", OrthoSpeedChange);
   }
 
   void Follow(engine::GameObject* GO);
+  void SetOrthoSize(float NewSize) { CurrentOrthoSize = NewSize; }
 
  protected:
+  void OnCreate() override;
   void LateUpdate() override;
 };
 

@@ -22,9 +22,9 @@ void GunRangeCircle::SetRange(float NewRange) {
   GetTransform().SetLocalScale(InitialScale * (NewRange * kScalePerRange));
   if (NewRange <= kCameraRangeFrom) return;
   engine::Camera* cam = engine::Camera::Main();
-  // The match camera (the one that follows the hero) widens for long guns.
-  if (cam && cam->GetComponent<CameraFollow>())
-    cam->OrthographicSize = (NewRange - kCameraRangeFrom) * 0.5f + kCameraBaseSize;
+  // The match camera (the one that follows the hero) eases wider for long guns.
+  if (CameraFollow* follow = cam ? cam->GetComponent<CameraFollow>() : nullptr)
+    follow->SetOrthoSize((NewRange - kCameraRangeFrom) * 0.5f + kCameraBaseSize);
 }
 
 void GunRangeCircle::OnFire(engine::Vec2 /*Direction*/, float NextFireTimeToSet) { NextFireTime = NextFireTimeToSet; }

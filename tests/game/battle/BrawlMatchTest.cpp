@@ -15,6 +15,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderHook.h"
+#include "game/battle/CameraFollow.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlRules.h"
 #include "game/battle/BrawlState.h"
@@ -232,9 +233,19 @@ TEST_F(BrawlMatch, StartsFromTheCampaignSetUpWithTheCameraOnThePlayer) {
   ASSERT_NE(cam, nullptr);
   EXPECT_FLOAT_EQ(cam->GetTransform().Position().x, player.x);
   EXPECT_FLOAT_EQ(cam->GetTransform().Position().z, -10.0f) << "the camera keeps its depth";
-  // A gun that reaches past 7 units widens the view by half of the rest.
+  // A gun that reaches past 7 units widens the view by half of the rest;
+  // the camera eases there at its speed (1 per second) and stops on it.
   const float range = State->GetHero(0)->GunComp->Range();
-  EXPECT_FLOAT_EQ(cam->OrthographicSize, range > 7.0f ? 6.0f + (range - 7.0f) * 0.5f : 6.0f);
+  const float wanted = range > 7.0f ? 6.0f + (range - 7.0f) * 0.5f : 6.0f;
+  const CameraFollow* follow = cam->GetComponent<CameraFollow>();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_FLOAT_EQ(follow->CurrentOrthoSize, wanted);
+  if (range > 7.0f) {
+    EXPECT_GT(cam->OrthographicSize, 6.0f);
+    EXPECT_LT(cam->OrthographicSize, wanted) << "20 frames are a third of a second of easing";
+  }
+  Frames(60 * 30);
+  EXPECT_NEAR(cam->OrthographicSize, wanted, 1e-4f);
 }
 
 TEST_F(BrawlMatch, DeathsFeedTheKillerRespawnBotsUpToTheLimitAndTheLastStandingWins) {

@@ -87,14 +87,15 @@ struct CameraCase {
 class GunRangeCameraTest : public GunRangeTest, public ::testing::WithParamInterface<CameraCase> {};
 
 TEST_P(GunRangeCameraTest, LongRangesWidenTheMatchCamera) {
-  Cam->GetGameObject().AddComponent<CameraFollow>();
+  CameraFollow* follow = Cam->GetGameObject().AddComponent<CameraFollow>();
   Cam->OrthographicSize = 6.0f;
   Pool(std::string(GunRange::kRingTag), 1, "vfx");
   Parts me = Ranged(0, {}, GetParam().Range);
   GunRangeCircle* ring = Ring();
   ASSERT_NE(ring, nullptr);
   EXPECT_FLOAT_EQ(ring->GetTransform().LocalScale().x, GetParam().Range);  // template scale 0.1 x range x 10
-  EXPECT_FLOAT_EQ(Cam->OrthographicSize, GetParam().OrthoSize);
+  EXPECT_FLOAT_EQ(follow->CurrentOrthoSize, GetParam().OrthoSize) << "the ring sets the zoom's target";
+  EXPECT_FLOAT_EQ(Cam->OrthographicSize, 6.0f) << "and the camera eases towards it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, GunRangeCameraTest,
