@@ -431,7 +431,7 @@ constexpr const char* kIslandMap = R"({"Objects": [
    "Children": [
      {"Id": 32, "Name": "PlayerTeleportPosition", "Position": [0, -5, 0]},
      {"Id": 33, "Name": "ExitZone", "Position": [0, 5, 0], "Components": [
-       {"Type": "CircleCollider2D", "Fields": {"Radius": 1}},
+       {"Type": "BoxCollider2D", "Fields": {"Size": [3, 2]}},
        {"Type": "SafeIslandFeature", "Fields": {"Type": 2, "SIsland": {"Ref": 31}}}]}
    ]}
 ]})";
