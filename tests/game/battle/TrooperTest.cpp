@@ -169,6 +169,26 @@ TEST_F(TrooperTest, ModelCarriesGunAndHatOnItsSlotsAndGivesTheGunItsMuzzle) {
   ASSERT_NE(s.P.H->HeroSteps.Get(), nullptr);  // the footprints registered themselves
 }
 
+TEST_F(TrooperTest, SlotsAreFoundDepthFirstAndAMissingAmmoSlotOrStateIsReported) {
+  engine::LogCapture log;
+  // Slot_Hat only deep under a child; no ammunition slot at all.
+  engine::GameObject* model = engine::GameObject::Create("Model");
+  engine::GameObject* rig = engine::GameObject::Create("Rig");
+  rig->GetTransform().SetParent(&model->GetTransform(), false);
+  engine::GameObject* hat = engine::GameObject::Create(std::string(Trooper::kSlotHat));
+  hat->GetTransform().SetParent(&rig->GetTransform(), false);
+  model->AddComponent<engine::Animator>();
+  Trooper* t = model->AddComponent<Trooper>();
+  EXPECT_EQ(t->SlotHat.Get(), hat);
+  EXPECT_EQ(t->SlotAmmo.Get(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, Trooper::kNoSlotAmmo), 1);
+  t->Init(nullptr, nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, Trooper::kNoHeroState), 1);
+  // Without a controller the handlers stay silent.
+  Frames(2);
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0);
+}
+
 TEST_F(TrooperTest, HeroStateDrivesTheStateParameter) {
   Shown s = Spawned(0);
   ASSERT_NE(s.A, nullptr);
