@@ -68,20 +68,20 @@ enum class ETweenLink { None, PauseWhileInactive, KillWhenInactive };
 struct TweenValue {
   float V[4] = {0, 0, 0, 0};
 };
-inline TweenValue Pack(float v) { return {{v, 0, 0, 0}}; }
-inline TweenValue Pack(Vec2 v) { return {{v.x, v.y, 0, 0}}; }
-inline TweenValue Pack(Vec3 v) { return {{v.x, v.y, v.z, 0}}; }
-inline TweenValue Pack(Color c) { return {{c.r, c.g, c.b, c.a}}; }
+inline TweenValue ToTweenValue(float v) { return {{v, 0, 0, 0}}; }
+inline TweenValue ToTweenValue(Vec2 v) { return {{v.x, v.y, 0, 0}}; }
+inline TweenValue ToTweenValue(Vec3 v) { return {{v.x, v.y, v.z, 0}}; }
+inline TweenValue ToTweenValue(Color c) { return {{c.r, c.g, c.b, c.a}}; }
 template <class T>
-T Unpack(const TweenValue& v);
+T FromTweenValue(const TweenValue& v);
 template <>
-inline float Unpack<float>(const TweenValue& v) { return v.V[0]; }
+inline float FromTweenValue<float>(const TweenValue& v) { return v.V[0]; }
 template <>
-inline Vec2 Unpack<Vec2>(const TweenValue& v) { return {v.V[0], v.V[1]}; }
+inline Vec2 FromTweenValue<Vec2>(const TweenValue& v) { return {v.V[0], v.V[1]}; }
 template <>
-inline Vec3 Unpack<Vec3>(const TweenValue& v) { return {v.V[0], v.V[1], v.V[2]}; }
+inline Vec3 FromTweenValue<Vec3>(const TweenValue& v) { return {v.V[0], v.V[1], v.V[2]}; }
 template <>
-inline Color Unpack<Color>(const TweenValue& v) { return {v.V[0], v.V[1], v.V[2], v.V[3]}; }
+inline Color FromTweenValue<Color>(const TweenValue& v) { return {v.V[0], v.V[1], v.V[2], v.V[3]}; }
 
 template <class T>
 concept TweenableValue = std::is_same_v<T, float> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
@@ -171,22 +171,22 @@ class Tweens {
   // Drives a value from what `get` reads (when the tween starts) to `end`.
   template <TweenableValue T, class G, class S>
   static Tween To(const Object& target, G get, S set, T end, float seconds) {
-    return Make(&target, [get](TweenValue& v) { v = Pack(static_cast<T>(get())); },
-                [set](const TweenValue& v) { set(Unpack<T>(v)); }, Pack(end), seconds, false);
+    return Make(&target, [get](TweenValue& v) { v = ToTweenValue(static_cast<T>(get())); },
+                [set](const TweenValue& v) { set(FromTweenValue<T>(v)); }, ToTweenValue(end), seconds, false);
   }
   // A tween without a target: its functions must stay valid on their own.
   template <TweenableValue T, class G, class S>
   static Tween ToUnbound(G get, S set, T end, float seconds) {
-    return Make(nullptr, [get](TweenValue& v) { v = Pack(static_cast<T>(get())); },
-                [set](const TweenValue& v) { set(Unpack<T>(v)); }, Pack(end), seconds, false);
+    return Make(nullptr, [get](TweenValue& v) { v = ToTweenValue(static_cast<T>(get())); },
+                [set](const TweenValue& v) { set(FromTweenValue<T>(v)); }, ToTweenValue(end), seconds, false);
   }
   // Punches a value: it swings about its start by up to `punch` and comes
   // back to it (see PunchWave).
   template <TweenableValue T, class G, class S>
   static Tween Punch(const Object& target, G get, S set, T punch, float seconds, int vibrato = 10,
                      float elasticity = 1.0f) {
-    Tween t = Make(&target, [get](TweenValue& v) { v = Pack(static_cast<T>(get())); },
-                   [set](const TweenValue& v) { set(Unpack<T>(v)); }, Pack(punch), seconds, true);
+    Tween t = Make(&target, [get](TweenValue& v) { v = ToTweenValue(static_cast<T>(get())); },
+                   [set](const TweenValue& v) { set(FromTweenValue<T>(v)); }, ToTweenValue(punch), seconds, true);
     SetPunch(t, vibrato, elasticity);
     return t;
   }

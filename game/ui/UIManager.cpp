@@ -1,9 +1,5 @@
 #include "game/ui/UIManager.h"
 
-// Before the tween header: its Pack() functions hide the pack class that
-// this header names.
-#include "game/services/AssetsStorage.h"
-
 #include <algorithm>
 #include <csignal>
 
@@ -17,6 +13,7 @@
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
 #include "game/data/Persistence.h"
+#include "game/services/AssetsStorage.h"
 #include "game/services/Locale.h"
 #include "game/ui/InfoPanel.h"
 #include "game/ui/NoInternetPanel.h"
