@@ -85,7 +85,8 @@ BrawlDataGenerator::BrawlDataGenerator(const FBrawlDataGeneratorDef& Def) {
   if (Def.Bullets) AllBullets_ = *Def.Bullets;
   if (Def.Hats) AllHats_ = *Def.Hats;
   AllHats_.InitLookupTables(false);
-  AvailableBotNames_ = Def.BotNames;
+  BotNames_ = Def.BotNames;
+  AvailableBotNames_ = BotNames_;
 
   MaxPlayers_ = std::max(Def.MaxPlayers, kFewestPlayers);
   MinPlayers_ = Def.MinPlayers;
@@ -176,8 +177,10 @@ bool BrawlDataGenerator::UpdateAvailableContentForuserLevel(int UserLevel) {
   return bDone;
 }
 
+// Built again for every set-up by level, even at an unchanged level: a
+// campaign location may have replaced the lists since, and a free match must
+// not play with that location's heroes and guns.
 bool BrawlDataGenerator::InitAvailableHeroes(int Level) {
-  if (Level == CurrentUserLevel_) return false;
   std::vector<HeroConfig::HeroPtr> heroes = AllHeroes_.GetAvailableForLevel(Level);
   if (heroes.empty()) return false;
   AvailableHeroesForBrawl_ = std::move(heroes);
@@ -185,7 +188,6 @@ bool BrawlDataGenerator::InitAvailableHeroes(int Level) {
 }
 
 bool BrawlDataGenerator::InitAvailableGuns(int Level) {
-  if (Level == CurrentUserLevel_) return false;
   std::vector<GunConfig::GunPtr> guns = AllGuns_.GetAvailableForLevel(Level);
   if (guns.empty()) return false;
   AvailableGunsForBrawl_ = std::move(guns);
@@ -389,6 +391,9 @@ std::string BrawlDataGenerator::GetRandomNameForBrawlHero(FPass& P) {
   // the name came from.
   std::string fallback = "Player#" + std::to_string(P.Rnd.Range(kFallbackNameFirst, kFallbackNameEnd));
   if (!AvailableUserNames_.empty()) return TakeRandom(P.Rnd, AvailableUserNames_);
+  // Every bot name is used once before any is used again; then the whole
+  // list comes back, so a long run or a crowded match never runs dry.
+  if (AvailableBotNames_.empty()) AvailableBotNames_ = BotNames_;
   if (!AvailableBotNames_.empty()) return TakeRandom(P.Rnd, AvailableBotNames_);
   engine::Log::Error(kNoNames);
   return fallback;

@@ -18,9 +18,11 @@
 // - Anything else that is missing is logged as an error and the set-up goes
 //   on with what it has: a bot that cannot be made is left out, and the ids
 //   of the bots that were made stay consecutive.
-// - Between set-ups it keeps the two name lists (they only shrink by use,
-//   the hub refills the leaderboard names), the bots' hero and gun lists of
-//   the last set-up, and the user level those lists were last built for.
+// - Between set-ups it keeps the two name lists (a name is removed when a
+//   bot takes it; the hub refills the leaderboard names, and the bot names
+//   come back whole once all are used), the bots' hero and gun lists of the
+//   last set-up, and the user level those lists were last built for. A free
+//   match builds its lists by level every time.
 // - Main thread only.
 #include <array>
 #include <memory>
@@ -144,6 +146,7 @@ class BrawlDataGenerator {
   GunConfig AllGuns_;
   HatsConfig AllHats_;
   BulletConfig AllBullets_;
+  std::vector<std::string> BotNames_;  // the configured names, to refill from
   std::vector<std::string> AvailableBotNames_;
   std::vector<std::string> AvailableUserNames_;
   std::vector<HeroConfig::HeroPtr> AvailableHeroesForBrawl_;

@@ -266,13 +266,15 @@ TEST_F(SetupTest, BotNames) {
     std::vector<std::string> Leaderboard, BotNames;
     int Bots;
     std::vector<std::set<std::string>> Expected;  // per bot: the names it may get; {} for numbered
+    std::size_t BotNamesLeft;
   };
   const std::set<std::string> board = {"Ace", "Duke"};
   const std::set<std::string> bots = {"B1", "B2", "B3"};
   const Case cases[] = {
-      {"both lists empty", {}, {}, 3, {{}, {}, {}}},
-      {"leaderboard first", {"Ace", "Duke"}, {"B1", "B2", "B3"}, 4, {board, board, bots, bots}},
-      {"bot names run out", {}, {"B1", "B2", "B3"}, 5, {bots, bots, bots, {}, {}}},
+      {"both lists empty", {}, {}, 3, {{}, {}, {}}, 0},
+      {"leaderboard first", {"Ace", "Duke"}, {"B1", "B2", "B3"}, 4, {board, board, bots, bots}, 1},
+      // All three are used once, then the list comes back whole.
+      {"bot names come back", {}, {"B1", "B2", "B3"}, 5, {bots, bots, bots, bots, bots}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -293,12 +295,13 @@ TEST_F(SetupTest, BotNames) {
         ++numbered_count;
       } else {
         EXPECT_TRUE(c.Expected[static_cast<std::size_t>(i)].contains(name)) << name;
-        EXPECT_TRUE(used.insert(name).second) << "a used name is removed: " << name;
+        // No name twice before every name of both lists was used once.
+        if (i < static_cast<int>(c.Leaderboard.size() + c.BotNames.size()))
+          EXPECT_TRUE(used.insert(name).second) << "a used name is removed: " << name;
       }
     }
     EXPECT_TRUE(gen.AvailableUserNames().empty());
-    const int fromBotNames = std::min(static_cast<int>(c.BotNames.size()), c.Bots - static_cast<int>(c.Leaderboard.size()));
-    EXPECT_EQ(static_cast<int>(gen.AvailableBotNames().size()), static_cast<int>(c.BotNames.size()) - fromBotNames);
+    EXPECT_EQ(gen.AvailableBotNames().size(), c.BotNamesLeft);
     EXPECT_EQ(log.Count(LogLevel::Error, BrawlDataGenerator::kNoNames), numbered_count);
   }
 }
@@ -324,10 +327,34 @@ TEST_F(SetupTest, FreeMatchUsesTheListsOfTheUserLevel) {
   for (const FBrawlHero& bot : Bots(*data)) EXPECT_NE(bot.Hero, Heroes.Get("Brute"));
   EXPECT_FALSE(log.Has(LogLevel::Error, std::string(BrawlDataGenerator::kNoLevelLists) + "3"));
 
-  // Same level again: the lists are kept, and that is reported.
+  // The same level again, once straight after and once after a campaign
+  // location replaced the lists: the free match plays the level's lists
+  // each time, and an unchanged level is no fault.
   ASSERT_TRUE(gen.GetBrawlDataForCampaignLocation(nullptr, Input(), Rnd));
-  EXPECT_TRUE(log.Has(LogLevel::Error, std::string(BrawlDataGenerator::kNoLevelLists) + "3"));
+  const CampaignLocation loc = Location(3, {100}, {"Scout"}, {"Bat"});
+  ASSERT_TRUE(gen.GetBrawlDataForCampaignLocation(&loc, Input(), Rnd));
+  ASSERT_EQ(gen.AvailableHeroesForBrawl().size(), 1u);
+  ASSERT_TRUE(gen.GetBrawlDataForCampaignLocation(nullptr, Input(), Rnd));
   EXPECT_EQ(gen.AvailableHeroesForBrawl().size(), 2u);
+  EXPECT_EQ(gen.AvailableGunsForBrawl().size(), 2u);
+  EXPECT_EQ(CountStartingWith(log, BrawlDataGenerator::kNoLevelLists), 0);
+}
+
+// Many crowded free matches in one run: the bot names are used up again
+// and again, and no bot ever goes without one.
+TEST_F(SetupTest, BotNamesNeverRunOutOverManyMatches) {
+  Def.BotNames = {"B1", "B2", "B3"};
+  BrawlDataGenerator gen(Def);
+  engine::LogCapture log;
+  for (int match = 0; match < 4; ++match) {
+    FBrawlSetupInput in = Input();
+    in.Players = 9;
+    auto data = gen.GetBrawlDataForCampaignLocation(nullptr, in, Rnd);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Players.size(), 9u);
+    for (const FBrawlHero& bot : Bots(*data)) EXPECT_TRUE(bot.Name == "B1" || bot.Name == "B2" || bot.Name == "B3") << bot.Name;
+  }
+  for (const engine::LogEntry& e : log.Entries()) EXPECT_NE(e.Level, LogLevel::Error) << e.Message;
 }
 
 TEST_F(SetupTest, LocationListsFallBackToTheUserLevel) {
