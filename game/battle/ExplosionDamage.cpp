@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/loop/Time.h"
+#include "game/battle/ApplyBoostsTrigger.h"
 
 namespace game {
 
@@ -14,6 +15,8 @@ void ExplosionDamage::BeginPlay(float Dmg, int InstigatorIDToSet, int TeamIDToSe
     c->SetEnabled(true);
   }
   if (Damage* d = DComp.Get()) d->BeginPlay(Dmg, InstigatorIDToSet, TeamIDToSet, std::move(BoostsSpawnOnImpact));
+  // A blast that hands out boosts spares the side that set it off.
+  if (ApplyBoostsTrigger* t = GetComponent<ApplyBoostsTrigger>()) t->TeamID = InstigatorIDToSet;
   GetTransform().SetLocalScale({Radius, Radius});
 }
 

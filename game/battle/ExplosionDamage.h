@@ -7,6 +7,8 @@
 //   radius, the timer at 0. It hurts every health part inside while the
 //   collider is on, then switches the collider off after DamageLifetime
 //   seconds; a second arming restarts the timer (melee swings).
+// - An ApplyBoostsTrigger on the same object takes the instigator as the
+//   team it spares.
 // - It never returns its object to a pool itself: a pooled blast goes back
 //   through its PoolObject lifetime.
 #include "engine/core/Component.h"

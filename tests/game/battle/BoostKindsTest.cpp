@@ -318,5 +318,27 @@ TEST_F(BoostTest, SpawnedObjectAppearsAtTheHero) {
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
 }
 
+// An area put down by a hero (a freeze blast) hands its boosts to the heroes
+// around and spares the hero who put it down.
+TEST_F(BoostTest, SpawnedBoostAreaSparesItsOwner) {
+  Named({Rec("HSpeed", {2, 0.1f}, {}, "Freeze")}, {std::string(BHeroSpeed::kIcePrisonVFX)});
+  engine::TemplateLibrary().RegisterFromMemory(
+      "Obj_Freeze",
+      R"({"Objects":[{"Id":1,"Name":"Obj_Freeze","Layer":10,"Components":[)"
+      R"({"Type":"PoolObject","Fields":{"Lifetime":0.6}},{"Type":"CircleCollider2D","Id":2,"Fields":{"Radius":1}},)"
+      R"({"Type":"ExplosionDamage","Fields":{"Collider":{"Ref":2}}},)"
+      R"({"Type":"ApplyBoostsTrigger","Fields":{"BoostsUIDs":["Freeze"],"TeamID":-1}}]}]})");
+  Templates.push_back("Obj_Freeze");
+  TheObjectPool::I()->RuntimeAdd(engine::TemplateRef{"Obj_Freeze"}, 1, TheObjectPool::ResizePolicy::GROW);
+  Parts owner = Hatless(0, 100.0f, {0, 0});
+  Parts near = Hatless(1, 100.0f, {2, 0});
+  Parts far = Hatless(2, 100.0f, {8, 0});
+  Give(owner, Rec("SpawnObject", {0, 3}, {"Obj_Freeze"}));
+  Frames(2);
+  EXPECT_FLOAT_EQ(owner.Move->SpeedMF, 1.0f);
+  EXPECT_FLOAT_EQ(near.Move->SpeedMF, 0.1f);
+  EXPECT_FLOAT_EQ(far.Move->SpeedMF, 1.0f);
+}
+
 }  // namespace
 }  // namespace game::test

@@ -73,6 +73,20 @@ std::set<std::string> KnownBoosts() {
   return out;
 }
 
+// The pool tags the boost config names: the objects its "SpawnObject"
+// records put down.
+std::set<std::string> PoolsTheBoostsName() {
+  std::set<std::string> out;
+  auto doc = nlohmann::json::parse(ReadText(GAME_BOOST_CONFIG), nullptr, false);
+  if (doc.is_discarded() || !doc.contains("Data")) return out;
+  for (const auto& b : doc["Data"]) {
+    if (b.value("ImplUID", "") != "SpawnObject") continue;
+    const auto s = b.find("SVals");
+    if (s != b.end() && s->is_array() && !s->empty() && (*s)[0].is_string()) out.insert((*s)[0].get<std::string>());
+  }
+  return out;
+}
+
 class MapContract : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -216,8 +230,12 @@ TEST_P(MapContract, DeclaresEveryPoolTheBattleNames) {
       game::BHeroDeltaHPMF::kInvincibleVFX, game::BHeroPunch::kPunchVFX,    game::BHeroSpeed::kIcePrisonVFX,
       game::BHeroSpeed::kDashVFX,
   };
-  for (std::string_view tag : named) {
-    EXPECT_TRUE(declared.count(std::string(tag))) << "no pool " << tag;
+  std::set<std::string> tags(std::begin(named), std::end(named));
+  const std::set<std::string> fromBoosts = PoolsTheBoostsName();
+  ASSERT_FALSE(fromBoosts.empty()) << "the boost config names no object to put down";
+  tags.insert(fromBoosts.begin(), fromBoosts.end());
+  for (const std::string& tag : tags) {
+    EXPECT_TRUE(declared.count(tag)) << "no pool " << tag;
     // Declared and filled: its template came with the map's bundles.
     engine::GameObject* go = game::TheObjectPool::Get(tag);
     EXPECT_NE(go, nullptr) << "pool " << tag << " gives nothing";
