@@ -18,7 +18,9 @@ const char* UsageText() {
   return "Usage: game [options]\n"
          "  --headless         no window: a null renderer and a fixed time step\n"
          "  --frames N         stop after N frames\n"
-         "  --scene NAME       start in the named scene (default: Loading)\n"
+         "  --scene NAME       start in the named scene (default: Loading); a map boots as a\n"
+         "                     start does and plays a free match there with your controls\n"
+         "                     (W/A/S/D move, Space fires, Escape gives up)\n"
          "  --seed N           seed of the random source (same seed, same match)\n"
          "  --data-dir DIR     where the game keeps its state (default: the XDG data folder)\n"
          "  --screenshot FILE  save the last frame as PNG (needs --frames; headless draws offscreen)\n"
@@ -26,9 +28,9 @@ const char* UsageText() {
          "                     development or release\n"
          "  --autoplay         the player's hero plays by itself (a medium bot's brain); at the\n"
          "                     match's end one line \"match: {...}\" on standard output and exit 0\n"
-         "                     (--frames N stops it earlier, with result NONE); --scene MAP plays\n"
-         "                     a free match on MAP instead of the start's own match\n"
-         "  --heroes N         heroes of that free match, the player included (2-99)\n"
+         "                     (--frames N stops it earlier, with result NONE); with --scene MAP\n"
+         "                     it plays that free match instead of the start's own match\n"
+         "  --heroes N         heroes of the free match on --scene MAP, the player included (2-99)\n"
          "  --help             list the options\n";
 }
 
@@ -112,7 +114,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (!o.Screenshot.empty() && o.Frames < 0) result.Error = "--screenshot needs --frames";
-  if (o.Heroes > 0 && (!o.bAutoplay || o.Scene == kDefaultScene)) result.Error = "--heroes needs --autoplay and --scene";
+  if (o.Heroes > 0 && o.Scene == kDefaultScene) result.Error = "--heroes needs --scene MAP";
   return result;
 }
 

@@ -5,7 +5,7 @@
 // or "--frames=10"). An unknown option, a missing value or a value that is
 // not a number where one is needed is an error: main prints it with the
 // usage and exits with 2. "--help" wins over everything after it.
-// --heroes needs --autoplay and --scene (it sizes the free match).
+// --heroes needs --scene (it sizes the free match on that map).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +23,9 @@ struct AppOptions {
   std::string DataDir;        // empty: the XDG data folder
   std::string Screenshot;     // PNG of the last frame; needs --frames
   std::string Server;         // --server: "local", "development" or "release"; empty: as the scene sets it
+  // --scene MAP: a free match on MAP, of --heroes N heroes (0: drawn).
   // --autoplay: the player's hero plays by itself and the run ends with the
-  // match's result line; with --scene MAP a free match on MAP, --heroes N
-  // of them (0: drawn).
+  // match's result line.
   bool bAutoplay = false;
   int Heroes = 0;
   bool bHelp = false;

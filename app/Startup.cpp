@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/ContentLibrary.h"
@@ -22,6 +24,7 @@
 #include "engine/store/DataFolder.h"
 #include "engine/ui/Ui.h"
 #include "game/battle/Autoplay.h"
+#include "game/battle/FreeMatch.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
 #include "game/services/ServerManager.h"
@@ -62,6 +65,26 @@ class StopSignals {
   struct sigaction OldTerm_ {};
   struct sigaction OldInt_ {};
 };
+
+// A map is a scene that holds a match controller: it needs the root's
+// start-up before it can play, so a run never opens it directly.
+bool HoldsMatch(const nlohmann::json& node) {
+  if (node.is_array()) {
+    for (const nlohmann::json& item : node)
+      if (HoldsMatch(item)) return true;
+    return false;
+  }
+  if (!node.is_object()) return false;
+  if (const auto type = node.find("Type"); type != node.end() && *type == "BrawlMode") return true;
+  for (const char* key : {"Objects", "Children", "Components"})
+    if (const auto it = node.find(key); it != node.end() && HoldsMatch(*it)) return true;
+  return false;
+}
+
+bool IsMapScene(const std::string& name) {
+  const std::shared_ptr<const nlohmann::json> doc = engine::SceneLibrary().Load(name);
+  return doc && HoldsMatch(*doc);
+}
 
 std::string SpriteFolder() {
   const auto folders = engine::ContentLibrary("sprites").DefaultSearchPath();
@@ -110,14 +133,26 @@ int RunGame(const AppOptions& options) {
   // a window's haptics rumble a connected game controller.
   engine::Audio::Open({.bHeadless = options.bHeadless});
   if (!options.bHeadless) engine::SetHaptics(std::make_shared<engine::DesktopHaptics>());
-  // An autoplay run boots as a player's start does; a scene named with it is
-  // the map of its free match.
-  const std::string firstScene = options.bAutoplay ? std::string(kDefaultScene) : options.Scene;
-  const std::string freeMap = options.bAutoplay && options.Scene != kDefaultScene ? options.Scene : std::string();
-  const bool bMapOk = freeMap.empty() || engine::SceneManager::CanLoadScene(freeMap);
-  if (!bMapOk) engine::Log::Error("The match's map could not be loaded: " + freeMap);
-  if (!bMapOk || !engine::SceneManager::LoadScene(firstScene)) {
-    if (bMapOk) engine::Log::Error("The first scene could not be loaded: " + firstScene);
+  // A map, and every autoplay run, boots as a player's start does and then
+  // launches the map's free match; other scenes open directly.
+  const bool bNamedScene = options.Scene != kDefaultScene;
+  const bool bMap = bNamedScene && IsMapScene(options.Scene);
+  const std::string freeMap = bMap || (options.bAutoplay && bNamedScene) ? options.Scene : std::string();
+  const std::string firstScene = options.bAutoplay || bMap ? std::string(kDefaultScene) : options.Scene;
+  bool bSceneOk = true;
+  if (!freeMap.empty() && !engine::SceneManager::CanLoadScene(freeMap)) {
+    engine::Log::Error("The match's map could not be loaded: " + freeMap);
+    bSceneOk = false;
+  } else if (options.Heroes > 0 && freeMap.empty() && engine::SceneManager::CanLoadScene(options.Scene)) {
+    // --heroes sizes a free match: a scene without one cannot take it.
+    engine::Log::Error("--heroes needs a map, not the scene " + options.Scene);
+    bSceneOk = false;
+  }
+  if (bSceneOk && !engine::SceneManager::LoadScene(firstScene)) {
+    engine::Log::Error("The first scene could not be loaded: " + firstScene);
+    bSceneOk = false;
+  }
+  if (!bSceneOk) {
     engine::ResetEngine();
     engine::Audio::Close();
     engine::SetHaptics(nullptr);
@@ -134,6 +169,10 @@ int RunGame(const AppOptions& options) {
         game::Autoplay::Install(*game::Game::I(), {.Map = freeMap, .Heroes = options.Heroes}));
   else if (options.bAutoplay)
     engine::Log::Error("Autoplay: the first scene has no game root");
+  else if (!freeMap.empty() && game::Game::Exist())
+    game::InstallFreeMatch(*game::Game::I(), {.Map = freeMap, .Heroes = options.Heroes});
+  else if (!freeMap.empty())
+    engine::Log::Error("The free match's first scene has no game root");
   const StopSignals signals;
   runner->OnFrameStart = [&](long frame) {
     if (bStopRequested || (autoplay && autoplay->IsBooked())) {

@@ -15,6 +15,7 @@
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
 #include "game/battle/FBrawlData.h"
+#include "game/battle/FreeMatch.h"
 #include "game/battle/Health.h"
 #include "game/battle/Hero.h"
 #include "game/battle/Movement.h"
@@ -134,19 +135,7 @@ std::shared_ptr<const FBrawlData> Autoplay::OnBrawlSetUp(BrawlMode& Brawl) {
   if (UIBrawlController* hud = Brawl.UIBrawl.Get()) hud->ReviveChoice = UIBrawlController::EReviveChoice::DECLINE;
   if (Settings.Map.empty()) return nullptr;  // the campaign's set-up
 
-  const Game* root = Game::Exist() ? Game::I() : nullptr;
-  const Configs* configs = root ? root->GameConfigs() : nullptr;
-  BrawlDataGenerator* generator = configs ? configs->BDGenerator().get() : nullptr;
-  std::shared_ptr<const FBrawlData> data;
-  if (generator) {
-    FBrawlSetupInput in;
-    in.Player = root->User();
-    in.AI = configs->AI ? &*configs->AI : nullptr;
-    in.DeathmatchTimer = configs->Brawl ? configs->Brawl->DeathmatchTimer : 0.0f;
-    in.Players = Settings.Heroes;
-    engine::Random rnd(engine::Random::Global().NextU64());
-    data = generator->GetBrawlDataForCampaignLocation(nullptr, in, rnd);
-  }
+  std::shared_ptr<const FBrawlData> data = MakeFreeMatchData(Settings.Heroes);
   if (!data) engine::Log::Error(kNoFreeMatch, this);
   return data;
 }

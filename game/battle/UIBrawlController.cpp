@@ -15,6 +15,7 @@
 #include "game/data/User.h"
 #include "game/data/UserInventory.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -132,6 +133,16 @@ void UIBrawlController::OnGameOver(int WinTeamID, int PlayerHeroLevel) {
 
 void UIBrawlController::TryOpenGiveUpYesNoPanel() {
   if (bResultShown || !bSettingsVisible) return;
+  // The answer may come frames later: by then the HUD may be gone, or the
+  // match may have ended by itself, and a late yes must not book it twice.
+  engine::Handle<UIBrawlController> self(this);
+  auto yes = [self] {
+    UIBrawlController* hud = self.Get();
+    if (hud && !hud->bResultShown) hud->OnGameOver(kGiveUp, 0);
+  };
+  UIManager* ui = Game::Exist() ? Game::I()->UI() : nullptr;
+  if (ui && ui->ShowGiveUpYesNoPanel(yes)) return;
+  // A screen that cannot ask still lets the player give up.
   OnGameOver(kGiveUp, 0);
 }
 

@@ -16,7 +16,8 @@
 //   by DeclineRevive, or when a paid revive fails) goes to OnGameOver with
 //   them, so an offer always ends.
 // - The give-up question only exists while no result screen is shown and
-//   the settings button is (not in an onboarding match).
+//   the settings button is (not in an onboarding match); it is the UI
+//   manager's yes/no popup, or an immediate give-up where none can open.
 // - A safe-island offer is answered by SafeIslandChoice: declined unless
 //   told otherwise (an ad is never watched for the player by default); a
 //   taken offer runs its action first, then the close callback with true;
@@ -148,7 +149,9 @@ class UIBrawlController : public engine::Component {
   // The offer's close path: the result screen with the offer's result.
   virtual void DeclineRevive();
   virtual void OnGameOver(int WinTeamID, int PlayerHeroLevel);
-  // The give-up question, answered yes at once by the stand-in.
+  // The give-up question, through the root's UI manager: yes gives up (once,
+  // and only while no result is shown), no plays on. Where the question
+  // cannot open (no UI manager, canvas or template) it gives up at once.
   virtual void TryOpenGiveUpYesNoPanel();
   virtual bool GetAutofireCondition() const { return bAutofire; }
   virtual void DamageZoneAlert(bool bOn) { bDamageZoneAlert = bOn; }

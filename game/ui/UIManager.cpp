@@ -229,7 +229,9 @@ bool UIManager::Push(engine::Component& c) {
 
 YesNoPanel* UIManager::ShowYesNoPanel(const std::string& Title, const std::string& Desc,
                                       std::function<void()> YesCallback, bool IsInBattle, int FontSize) {
-  YesNoPanel* panel = PopupOf<YesNoPanel>(Templates::YesNoPanel, MainCanvasRect());
+  // Outside every canvas the question would be invisible yet hold the stack.
+  engine::RectTransform* canvas = MainCanvasRect();
+  YesNoPanel* panel = canvas ? PopupOf<YesNoPanel>(Templates::YesNoPanel, canvas) : nullptr;
   if (!panel) return nullptr;
   if (IsInBattle) PlaceAt(panel->GetGameObject(), kBattleZ);
   panel->Init(Title, Desc, std::move(YesCallback));

@@ -50,8 +50,10 @@ TEST(Options, ErrorsNameTheOffendingArgument) {
       {{"--scene="}, "Empty value for --scene"},
       {{"--headless=yes"}, "Option --headless takes no value"},
       {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
-      {{"--heroes", "4"}, "--heroes needs --autoplay and --scene"},
-      {{"--autoplay", "--heroes", "4"}, "--heroes needs --autoplay and --scene"},
+      {{"--heroes", "4"}, "--heroes needs --scene MAP"},
+      {{"--autoplay", "--heroes", "4"}, "--heroes needs --scene MAP"},
+      {{"--scene", "Loading", "--heroes", "4"}, "--heroes needs --scene MAP"},
+      {{"--scene", "Map_Snow", "--heroes", "0"}, "Invalid value for --heroes: 0"},
       {{"--autoplay", "--scene", "Map_Snow", "--heroes", "1"}, "Invalid value for --heroes: 1"},
       {{"--autoplay", "--scene", "Map_Snow", "--heroes", "100"}, "Invalid value for --heroes: 100"},
       {{"--autoplay=1"}, "Option --autoplay takes no value"},
@@ -59,12 +61,25 @@ TEST(Options, ErrorsNameTheOffendingArgument) {
   for (const Case& c : cases) EXPECT_EQ(ParseOptions(c.Args).Error, c.Error);
 }
 
-TEST(Options, AutoplayWithAFreeMatch) {
-  const ParsedOptions p = ParseOptions({"--headless", "--autoplay", "--scene", "Map_Snow", "--heroes=99"});
-  ASSERT_TRUE(p.Ok()) << p.Error;
-  EXPECT_TRUE(p.Options.bAutoplay);
-  EXPECT_EQ(p.Options.Scene, "Map_Snow");
-  EXPECT_EQ(p.Options.Heroes, 99);
+TEST(Options, FreeMatchWithOrWithoutAutoplay) {
+  struct Case {
+    std::vector<std::string> Args;
+    bool bAutoplay;
+    int Heroes;
+  };
+  const Case cases[] = {
+      {{"--headless", "--autoplay", "--scene", "Map_Snow", "--heroes=99"}, true, 99},
+      {{"--scene", "Map_Snow", "--heroes", "2"}, false, 2},
+      {{"--heroes=5", "--scene=Map_Snow"}, false, 5},  // order does not matter
+      {{"--scene", "Map_Snow"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions p = ParseOptions(c.Args);
+    ASSERT_TRUE(p.Ok()) << p.Error;
+    EXPECT_EQ(p.Options.bAutoplay, c.bAutoplay);
+    EXPECT_EQ(p.Options.Scene, "Map_Snow");
+    EXPECT_EQ(p.Options.Heroes, c.Heroes);
+  }
   EXPECT_FALSE(ParseOptions({}).Options.bAutoplay);
 }
 

@@ -15,6 +15,9 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderHook.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
 #include "game/battle/CameraFollow.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlRules.h"
@@ -26,6 +29,7 @@
 #include "game/battle/PlayerController.h"
 #include "game/battle/UIBrawlController.h"
 #include "game/data/UserStats.h"
+#include "game/ui/YesNoPanel.h"
 #include "tests/game/core/RootFixture.h"
 
 namespace game {
@@ -350,6 +354,55 @@ TEST_F(BrawlMatch, GiveUpDuringAWaitBooksOnce) {
     EXPECT_EQ(Battles(), 1);
     EXPECT_EQ(Root->User()->Stats->Defeats(), 1);
     EXPECT_EQ(LiveSoft(), 0) << "a give-up pays nothing";
+  }
+}
+
+// Where the root's UI manager can ask (a main canvas for the general
+// bundle's popup), the give-up is a question: no plays on, yes gives up once, and
+// a yes given after the match ended by itself books nothing more. (Without
+// a canvas, as in the test above, the give-up is immediate.)
+TEST_F(BrawlMatch, GiveUpAsksWhenTheQuestionCanOpen) {
+  for (const bool bLateYes : {false, true}) {
+    SCOPED_TRACE(bLateYes ? "yes after the match ended" : "no, then yes");
+    TearDown();
+    SetUp();
+    BrawlMode* brawl = StartMatch({.Type = EBrawlType::ROAYLE, .OnField = 2, .InAll = 2});
+    ASSERT_NE(State, nullptr);
+    engine::RegisterUiComponents();
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->SetTag(std::string(Constants::Tags::MainCanvas));
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    auto ask = [&]() -> engine::Handle<YesNoPanel> {
+      HUD->TryOpenGiveUpYesNoPanel();
+      const std::vector<IPanel*> open = UI->OpenPanels();
+      return engine::Handle<YesNoPanel>(open.empty() ? nullptr : dynamic_cast<YesNoPanel*>(open.back()));
+    };
+
+    engine::Handle<YesNoPanel> question = ask();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(brawl->Bookings(), 0) << "asking gives nothing up";
+    if (bLateYes) {
+      Kill(1, 0);
+      Frames(FramesFor(BrawlMode::kWinWait) + 2);
+      ASSERT_EQ(brawl->Bookings(), 1);
+      ASSERT_TRUE(question) << "the question outlives the match's end";
+      question->OnYesClick();
+      EXPECT_EQ(brawl->Bookings(), 1);
+      EXPECT_EQ(HUD->ResultWinTeamID, 0) << "the win stands";
+      EXPECT_EQ(Root->User()->Stats->Wins(), 1);
+    } else {
+      question->OnCloseClick();
+      Frames(30);
+      EXPECT_EQ(brawl->Bookings(), 0);
+      EXPECT_TRUE(State->bRunning);
+      question = ask();
+      ASSERT_TRUE(question);
+      question->OnYesClick();
+      EXPECT_EQ(brawl->Bookings(), 1);
+      EXPECT_EQ(HUD->ResultWinTeamID, BrawlMode::kGiveUp);
+      EXPECT_EQ(Root->User()->Stats->Defeats(), 1);
+    }
   }
 }
 
