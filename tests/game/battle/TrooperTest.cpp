@@ -39,7 +39,8 @@ class SeenRenderer : public engine::Renderer {
 
 std::vector<std::string> UIDs(const std::filesystem::path& file) {
   std::vector<std::string> out;
-  for (const json& row : json::parse(ReadText(file))["Data"]) out.push_back(row["UID"].get<std::string>());
+  const json table = json::parse(ReadText(file));
+  for (const json& row : table["Data"]) out.push_back(row["UID"].get<std::string>());
   return out;
 }
 
@@ -132,7 +133,8 @@ TEST_F(TrooperTest, EveryHeroGunAndHatOfTheConfigsHasAModelWithItsParts) {
       const auto file = ContentDir() / "bundles" / k.Bundle / "templates" / (uid + ".json");
       ASSERT_TRUE(std::filesystem::exists(file));
       std::set<std::string> types, sprites;
-      for (const json& o : json::parse(ReadText(file))["Objects"]) Walk(o, types, sprites);
+      const json parsed = json::parse(ReadText(file));
+      for (const json& o : parsed["Objects"]) Walk(o, types, sprites);
       if (*k.Component) EXPECT_TRUE(types.count(k.Component));
       EXPECT_FALSE(sprites.empty());
       for (const std::string& s : sprites)
