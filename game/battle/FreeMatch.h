@@ -13,6 +13,10 @@
 //   match, so one seed gives one match.
 // - Only the named map plays a free match: any other map the player goes
 //   on to (the campaign from the lobby) gets the campaign's set-up.
+// - The player's card offers go to the map's HUD. Until a card screen
+//   exists it takes the first card of each offer at once: a pick that waited
+//   for a key would keep the offer open across frames with nothing on the
+//   screen to say what the keys choose.
 #include <memory>
 #include <string>
 #include <string_view>

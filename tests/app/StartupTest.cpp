@@ -100,9 +100,10 @@ TEST(Startup, MapBootsThroughTheRootIntoAFreeMatchOnThePlayersKeys) {
   std::string pattern = (std::filesystem::temp_directory_path() / "app-startup-test-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   FSeenMatch seen;
-  engine::ScopedConnection probe = engine::SceneManager::SceneLoaded().Add([&](const std::string& scene, engine::LoadSceneMode) {
-    if (scene == "Map_Snow") engine::GameObject::Create("Probe")->AddComponent<MatchProbe>()->Seen = &seen;
-  });
+  engine::ScopedConnection probe =
+      engine::SceneManager::SceneLoaded().Add([&](const std::string& scene, engine::LoadSceneMode) {
+        if (scene == "Map_Snow") engine::GameObject::Create("Probe")->AddComponent<MatchProbe>()->Seen = &seen;
+      });
   AppOptions o;
   o.bHeadless = true;
   o.Frames = 240;
