@@ -10,9 +10,11 @@ Component::~Component() = default;
 
 void Component::SetEnabled(bool bEnabled) { World::Get().SetComponentEnabled(*this, bEnabled); }
 
-bool Component::IsActiveAndEnabled() const {
-  return IsAlive() && bEnabled_ && Owner_ && Owner_->IsAlive() && Owner_->ActiveInHierarchy();
-}
+// Reached only by a type without an override of its own: the phase has
+// nothing to call on this component again.
+void Component::FixedUpdate() { World::Get().LeavePhase(*this, World::EPhase::FixedUpdate); }
+void Component::Update() { World::Get().LeavePhase(*this, World::EPhase::Update); }
+void Component::LateUpdate() { World::Get().LeavePhase(*this, World::EPhase::LateUpdate); }
 
 TaskHandle Component::StartTask(Task task) {
   if (!IsActiveAndEnabled()) {

@@ -18,6 +18,10 @@
 //      LateUpdate  once per frame.
 //      Only for started, enabled, active, not destroyed components; a
 //      component added during a phase is not called in that phase.
+//      The base hooks are empty: a component whose type does not override
+//      one leaves that phase's list the first time it is called there, so
+//      the passes walk only components with work to do. An override
+//      therefore never calls Component::Update (or FixedUpdate, LateUpdate).
 //   5. OnDisable   on every enabled -> disabled change, and before OnDestroy
 //                  when it was enabled.
 //   6. OnDestroy   once. `Destroy` marks the component (or object) dead at
@@ -74,7 +78,9 @@ class Component : public Object {
   bool Enabled() const { return bEnabled_; }
   void SetEnabled(bool bEnabled);
   // Enabled, object active in the hierarchy, and not destroyed.
-  bool IsActiveAndEnabled() const;
+  bool IsActiveAndEnabled() const {
+    return IsAlive() && bEnabled_ && Owner_ && Owner_->IsAlive() && Owner_->ActiveInHierarchy();
+  }
 
   template <class T> T* GetComponent() const { return Owner_->GetComponent<T>(); }
   template <class T> std::vector<T*> GetComponents() const { return Owner_->GetComponents<T>(); }
@@ -116,9 +122,10 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // Empty; see the lifecycle above for what reaching them means.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -127,7 +134,10 @@ class Component : public Object {
   friend class GameObject;
 
   GameObject* Owner_ = nullptr;
-  size_t BehaviourSlot_ = static_cast<size_t>(-1);  // slot in the world's callback list
+  // Slots in the world's per-phase lists.
+  size_t FixedSlot_ = static_cast<size_t>(-1);
+  size_t UpdateSlot_ = static_cast<size_t>(-1);
+  size_t LateSlot_ = static_cast<size_t>(-1);
   size_t StartSlot_ = static_cast<size_t>(-1);      // slot in the world's pending starts
   bool bEnabled_ = true;
   bool bCreated_ = false;

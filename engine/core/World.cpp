@@ -129,7 +129,9 @@ GameObject* World::NewObject(std::string name, Scene* scene) {
 void World::Attach(GameObject& go, Component* c) {
   c->Owner_ = &go;
   go.Components_.push_back(c);
-  Behaviours_.PushBack(*c);
+  FixedUpdates_.PushBack(*c);
+  Updates_.PushBack(*c);
+  LateUpdates_.PushBack(*c);
 }
 
 void World::RunCreate(Component& c) {
@@ -217,7 +219,9 @@ void World::CallDisableDestroy(Component& c) {
 void World::ReleaseComponent(Component& c) {
   CallDisableDestroy(c);
   Pending_.Remove(c);
-  Behaviours_.Remove(c);
+  FixedUpdates_.Remove(c);
+  Updates_.Remove(c);
+  LateUpdates_.Remove(c);
   PendingStart_.Remove(c);
   if (c.Owner_) {
     auto& list = c.Owner_->Components_;
@@ -289,7 +293,9 @@ void World::FlushDestroyed() {
     }
     Pending_.Compact();
   }
-  Behaviours_.Compact();
+  FixedUpdates_.Compact();
+  Updates_.Compact();
+  LateUpdates_.Compact();
   PendingStart_.Compact();
   for (const auto& s : Scenes_) s->Roots_.Compact();
   // Forget unloaded scenes once their objects are gone.
@@ -311,22 +317,42 @@ void World::RunPendingStarts() {
   PendingStart_.Compact();
 }
 
-void World::RunFixedUpdate() {
-  const size_t n = Behaviours_.Raw().size();
+namespace {
+// One pass: raw pointers are safe, releasing a component clears its slot;
+// `n` is fixed first, so components added by the pass wait for the next.
+template <class List, class F>
+void RunPass(const List& list, F&& call) {
+  const auto& items = list.Raw();
+  const size_t n = items.size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = Behaviours_.Raw()[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->FixedUpdate();
+    if (Component* c = items[i]) call(*c);
+}
+}  // namespace
+
+void World::RunFixedUpdate() {
+  RunPass(FixedUpdates_, [](Component& c) {
+    if (c.bStarted_ && c.IsActiveAndEnabled()) c.FixedUpdate();
+  });
 }
 
 void World::RunUpdate() {
-  const size_t n = Behaviours_.Raw().size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = Behaviours_.Raw()[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->Update();
+  RunPass(Updates_, [](Component& c) {
+    if (c.bStarted_ && c.IsActiveAndEnabled()) c.Update();
+  });
 }
 
 void World::RunLateUpdate() {
-  const size_t n = Behaviours_.Raw().size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = Behaviours_.Raw()[i]; c && c->bStarted_ && c->IsActiveAndEnabled()) c->LateUpdate();
+  RunPass(LateUpdates_, [](Component& c) {
+    if (c.bStarted_ && c.IsActiveAndEnabled()) c.LateUpdate();
+  });
+}
+
+void World::LeavePhase(Component& c, EPhase phase) {
+  switch (phase) {
+    case EPhase::FixedUpdate: FixedUpdates_.Remove(c); break;
+    case EPhase::Update: Updates_.Remove(c); break;
+    case EPhase::LateUpdate: LateUpdates_.Remove(c); break;
+  }
 }
 
 void World::Reset() {
@@ -344,7 +370,9 @@ void World::Reset() {
     if (!bAny && Pending_.Empty()) break;
   }
   Scenes_.clear();
-  Behaviours_.Clear();
+  FixedUpdates_.Clear();
+  Updates_.Clear();
+  LateUpdates_.Clear();
   PendingStart_.Clear();
   Pending_.Clear();
   // A new run numbers its objects and scenes as the first one did.

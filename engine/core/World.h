@@ -9,7 +9,10 @@
 //   released). Tree walks and callback passes are therefore safe while
 //   objects are created and destroyed.
 // - Callback passes visit components in creation order and only those that
-//   existed when the pass began.
+//   existed when the pass began. Each pass walks its own list: every
+//   component joins all three when attached and leaves one for good the
+//   first time it reaches the empty base hook of that phase (its type does
+//   not override it), so most components cost the passes nothing.
 // - `DontDestroyOnLoad` moves the object's root into the "DontDestroyOnLoad"
 //   scene, which single-mode loads leave alone.
 // - Every list here (roots, callbacks, pending starts, the destroy queue)
@@ -71,6 +74,9 @@ class World {
   void RunFixedUpdate();
   void RunUpdate();
   void RunLateUpdate();
+  enum class EPhase { FixedUpdate, Update, LateUpdate };
+  // Drops `c` from the pass of `phase` (its type has no hook there).
+  void LeavePhase(Component& c, EPhase phase);
 
   // Recomputes active-in-hierarchy below `go` and runs enable/disable callbacks.
   void RefreshActive(GameObject& go);
@@ -101,7 +107,9 @@ class World {
   void ReleaseComponent(Component& c);
   void NewScenes();
 
-  using ComponentList = SlotList<Component, &Component::BehaviourSlot_>;
+  using FixedList = SlotList<Component, &Component::FixedSlot_>;
+  using UpdateList = SlotList<Component, &Component::UpdateSlot_>;
+  using LateList = SlotList<Component, &Component::LateSlot_>;
   using StartList = SlotList<Component, &Component::StartSlot_>;
   using DestroyQueue = SlotList<Object, &Object::PendingSlot_>;
 
@@ -109,7 +117,10 @@ class World {
   Scene* Active_ = nullptr;
   Scene* Ddol_ = nullptr;
   int NextSceneId_ = 1;
-  ComponentList Behaviours_;  // creation order
+  // The components each pass calls, in creation order.
+  FixedList FixedUpdates_;
+  UpdateList Updates_;
+  LateList LateUpdates_;
   StartList PendingStart_;    // created, not yet started
   DestroyQueue Pending_;      // marked destroyed, not yet released
   std::unordered_map<uint64_t, Object*> ById_;  // lookups only, never walked

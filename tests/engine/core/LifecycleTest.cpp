@@ -307,3 +307,49 @@ TEST_F(LifecycleTest, ResetSurvivesOnDestroyChangingLaterRoots) {
     EXPECT_TRUE(World::Get().DontDestroyOnLoadScene().RootObjects().empty());
   }
 }
+
+namespace {
+// Each overrides a different set of the per-frame hooks.
+class UpdateOnly : public Component {
+ protected:
+  void Update() override { Recorder::Journal.push_back(Name() + ".Update"); }
+};
+class LateOnly : public Component {
+ protected:
+  void LateUpdate() override { Recorder::Journal.push_back(Name() + ".LateUpdate"); }
+};
+class FixedAndLate : public Component {
+ protected:
+  void FixedUpdate() override { Recorder::Journal.push_back(Name() + ".FixedUpdate"); }
+  void LateUpdate() override { Recorder::Journal.push_back(Name() + ".LateUpdate"); }
+};
+// Overrides Update only by way of its base.
+class UpdateOnlyChild : public UpdateOnly {};
+}  // namespace
+
+TEST_F(LifecycleTest, HooksAComponentLacksDoNotStopTheOthers) {
+  // Passes skip a component once its type shows it has nothing for them; the
+  // hooks it has still run, in creation order among everyone else's, frame
+  // after frame, also after being disabled for a while.
+  GameObject::Create("U")->AddComponent<UpdateOnly>();
+  GameObject::Create("L")->AddComponent<LateOnly>();
+  auto* both = GameObject::Create("F")->AddComponent<FixedAndLate>();
+  GameObject::Create("C")->AddComponent<UpdateOnlyChild>();
+  const Journal frame = {"F.FixedUpdate", "U.Update", "C.Update", "L.LateUpdate", "F.LateUpdate"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Recorder::Journal.clear();
+    Loop::Step(0.02f);
+    EXPECT_EQ(Recorder::Journal, frame);
+  }
+  both->SetEnabled(false);
+  Recorder::Journal.clear();
+  Loop::Step(0.02f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"U.Update", "C.Update", "L.LateUpdate"}));
+  both->SetEnabled(true);
+  GameObject::Create("N")->AddComponent<UpdateOnly>();  // created after the others: called after them
+  Recorder::Journal.clear();
+  Loop::Step(0.02f);
+  EXPECT_EQ(Recorder::Journal,
+            (Journal{"F.FixedUpdate", "U.Update", "C.Update", "N.Update", "L.LateUpdate", "F.LateUpdate"}));
+}
