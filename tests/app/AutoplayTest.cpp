@@ -22,18 +22,16 @@ namespace {
 //     --scene Map_Desert --heroes 4 --seed 1 --data-dir $D 2>/dev/null
 // and say why in the commit message.
 constexpr const char* kGoldenLine =
-    R"({"map":"Map_Desert","mode":"DEATHMATCH","result":"DRAW","winner":-1,"heroes":4,"kills":[3,1,0,0],)"
-    R"("seconds":92.567,"frames":5569,"reward":40,"hash":"6f3dd8012baf9102"})";
+    R"({"map":"Map_Desert","mode":"DEATHMATCH","result":"DEFEAT","winner":1,"heroes":4,"kills":[2,1,0,0],)"
+    R"("seconds":31.700,"frames":1917,"reward":15,"hash":"7da7b03b37145e6e"})";
 
-// The errors of a match's log but one the shipped boost config still gives:
-// a bot that levels past the cards it can still take logs that it has none.
-std::vector<std::string> UnexpectedErrors(const std::string& log) {
+// The errors and warnings of a run's log: a clean match logs none.
+std::vector<std::string> LogFaults(const std::string& log) {
   std::vector<std::string> out;
   for (size_t at = 0; at < log.size();) {
     const size_t end = log.find('\n', at);
     const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (line.rfind("[error]", 0) == 0 && line.find("There is no available boosts!") == std::string::npos)
-      out.push_back(line);
+    if (line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) out.push_back(line);
     if (end == std::string::npos) break;
     at = end + 1;
   }
@@ -143,7 +141,7 @@ TEST_F(Autoplay, ShortFreeMatchGivesTheGoldenLine) {
   const GameRun run = Play(With(kShortMatch, {"--seed", "1"}));
   ASSERT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(run.Match(), kGoldenLine);
-  EXPECT_TRUE(UnexpectedErrors(run.Err).empty()) << run.Err;
+  EXPECT_TRUE(LogFaults(run.Err).empty()) << run.Err;
 }
 
 TEST_F(Autoplay, SameSeedSameLineAnotherSeedAnotherHash) {
@@ -167,7 +165,7 @@ TEST_F(Autoplay, EveryMapEndsWithAResult) {
     EXPECT_EQ(run.Field("mode"), "\"DEATHMATCH\"");
     EXPECT_NE(run.Field("result"), "\"NONE\"") << run.Match();
     EXPECT_EQ(run.Field("heroes"), "6");
-    EXPECT_TRUE(UnexpectedErrors(run.Err).empty()) << run.Err;
+    EXPECT_TRUE(LogFaults(run.Err).empty()) << run.Err;
   }
 }
 
@@ -178,7 +176,7 @@ TEST_F(Autoplay, FirstStartPlaysTheFirstCampaignLocation) {
   EXPECT_EQ(run.Field("mode"), "\"ROAYLE\"");
   EXPECT_EQ(run.Field("heroes"), "4");
   EXPECT_NE(run.Field("result"), "\"NONE\"") << run.Match();
-  EXPECT_TRUE(UnexpectedErrors(run.Err).empty()) << run.Err;
+  EXPECT_TRUE(LogFaults(run.Err).empty()) << run.Err;
 }
 
 TEST_F(Autoplay, LaterStartPlaysOnFromTheLobby) {
@@ -190,6 +188,18 @@ TEST_F(Autoplay, LaterStartPlaysOnFromTheLobby) {
   EXPECT_NE(second.Err.find("Scene loaded: Lobby"), std::string::npos) << second.Err;
   EXPECT_EQ(second.Field("mode"), "\"ROAYLE\"");
   EXPECT_NE(second.Field("result"), "\"NONE\"") << second.Match();
+  EXPECT_TRUE(LogFaults(second.Err).empty()) << second.Err;
+}
+
+TEST_F(Autoplay, SmallestAndLargestMatchesLogNoFault) {
+  // The largest has more bots than there are bot names.
+  for (const char* heroes : {"2", "99"}) {
+    SCOPED_TRACE(heroes);
+    const GameRun run = Play({"--scene", "Map_Forest", "--heroes", heroes, "--seed", "3"});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Field("heroes"), heroes);
+    EXPECT_TRUE(LogFaults(run.Err).empty()) << run.Err;
+  }
 }
 
 TEST_F(Autoplay, FramesCapStopsAMatchThatStillRuns) {
