@@ -99,6 +99,10 @@ const InputState& Input::Current() {
 
 void Input::Install(InputState* state) { gInstalled = state; }
 
+void Input::RequestQuit() {
+  if (gInstalled) gInstalled->RequestQuit();
+}
+
 namespace {
 bool gTextWanted = false;
 Input::TextInputArea gTextArea;

@@ -118,6 +118,8 @@ namespace Input {
 const InputState& Current();
 // The runner installs its state for its lifetime; nullptr uninstalls.
 void Install(InputState* state);
+// Raises the quit request on the installed state (nothing without one).
+void RequestQuit();
 // A text field asks for typed text (SDL starts its text input and input
 // method while this is on).
 void SetTextInputWanted(bool bWanted);

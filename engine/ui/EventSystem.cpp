@@ -233,7 +233,14 @@ void EventSystem::Process(const InputState& input) {
       default: break;
     }
   }
-  if (input.Pressed(Key::Escape)) Back();
+  if (input.Pressed(Key::Escape)) {
+    // A screen with nothing to go back to (no UI manager listens) lets the
+    // desktop player leave with the key, as closing the window does.
+    if (OnBack.Empty())
+      Input::RequestQuit();
+    else
+      Back();
+  }
 }
 
 }  // namespace engine

@@ -23,7 +23,8 @@
 // - A press selects the object's selectable (or clears the selection); the
 //   selected object gets select and deselect events.
 // - The mouse wheel scrolls the nearest scroll handler under the mouse.
-// - Escape raises OnBack once per press.
+// - Escape raises OnBack once per press; with nobody listening it raises
+//   the quit request instead.
 // - Positions are screen points (drawable pixels, origin lower left, y up);
 //   Process() flips the input's top-left positions once.
 #include <cstdint>

@@ -243,6 +243,12 @@ TEST_F(Events, HoverSelectionAndTheBackKey) {
   Frame();
   EXPECT_EQ(backs, 1);
   c.Disconnect();
+  EXPECT_FALSE(In.QuitRequested());
+
+  // With nobody to go back to, the key asks the program to end.
+  In.SetKey(Key::Escape, true);
+  Frame();
+  EXPECT_TRUE(In.QuitRequested());
 }
 
 }  // namespace
