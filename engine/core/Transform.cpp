@@ -27,11 +27,17 @@ Vec3 Transform::InverseTransformPoint(Vec3 w) const {
 
 Vec3 Transform::Position() const { return Parent_ ? Parent_->TransformPoint(LocalPosition_) : LocalPosition_; }
 
-void Transform::SetPosition(Vec3 p) { LocalPosition_ = Parent_ ? Parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vec3 p) {
+  LocalPosition_ = Parent_ ? Parent_->InverseTransformPoint(p) : p;
+  ++Version_;
+}
 
 float Transform::Rotation() const { return LocalRotation_ + (Parent_ ? Parent_->Rotation() : 0.0f); }
 
-void Transform::SetRotation(float degrees) { LocalRotation_ = degrees - (Parent_ ? Parent_->Rotation() : 0.0f); }
+void Transform::SetRotation(float degrees) {
+  LocalRotation_ = degrees - (Parent_ ? Parent_->Rotation() : 0.0f);
+  ++Version_;
+}
 
 Vec2 Transform::LossyScale() const {
   if (!Parent_) return LocalScale_;
@@ -76,6 +82,7 @@ bool Transform::SetParent(Transform* parent, bool bKeepWorld) {
     world.RemoveRoot(*Owner_);
 
   Parent_ = parent;
+  ++Version_;
   if (parent) {
     parent->Children_.push_back(this);
     Scene& target = parent->Owner_->GetScene();

@@ -13,6 +13,10 @@
 //   scene; re-parenting may change active-in-hierarchy and runs the
 //   enable/disable callbacks that follow from it. A destroyed object is not
 //   re-parented (a warning): it goes with the subtree it was destroyed in.
+// - `Version()` changes whenever a local value or the parent is set (even to
+//   the value it had): a reader that saw the same version of this transform
+//   and of each ancestor knows the world pose is what it computed then.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -31,11 +35,21 @@ class Transform {
   GameObject& GetGameObject() const { return *Owner_; }
 
   Vec3 LocalPosition() const { return LocalPosition_; }
-  void SetLocalPosition(Vec3 p) { LocalPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    LocalPosition_ = p;
+    ++Version_;
+  }
   float LocalRotation() const { return LocalRotation_; }
-  void SetLocalRotation(float degrees) { LocalRotation_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    LocalRotation_ = degrees;
+    ++Version_;
+  }
   Vec2 LocalScale() const { return LocalScale_; }
-  void SetLocalScale(Vec2 s) { LocalScale_ = s; }
+  void SetLocalScale(Vec2 s) {
+    LocalScale_ = s;
+    ++Version_;
+  }
+  uint32_t Version() const { return Version_; }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -53,7 +67,10 @@ class Transform {
   Vec2 Right() const { return TransformDirection({1, 0}); }
   Vec2 Up() const { return TransformDirection({0, 1}); }
   void Translate(Vec3 worldDelta) { SetPosition(Position() + worldDelta); }
-  void Rotate(float degrees) { LocalRotation_ += degrees; }
+  void Rotate(float degrees) {
+    LocalRotation_ += degrees;
+    ++Version_;
+  }
 
   Transform* Parent() const { return Parent_; }
   // Returns false (and logs) when the parent would make a cycle.
@@ -83,6 +100,7 @@ class Transform {
   Vec3 LocalPosition_{};
   float LocalRotation_ = 0.0f;
   Vec2 LocalScale_{1.0f, 1.0f};
+  uint32_t Version_ = 0;
 };
 
 }  // namespace engine

@@ -251,6 +251,7 @@ void World::ReleaseObject(GameObject& go) {
   else
     RemoveRoot(go);
   t.Parent_ = nullptr;
+  ++t.Version_;
   FreeSubtree(go);
 }
 

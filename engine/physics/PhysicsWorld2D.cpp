@@ -420,13 +420,27 @@ void PhysicsWorld2D::Follow(uint32_t index, bool bForce) {
 void PhysicsWorld2D::FollowMoving() {
   // Follow() for every moving proxy, with the common case inline: a plain
   // circle that moved within its fat bounds.
+  // Most of them (pickups, parked pooled bullets) stand still for many
+  // steps: their transforms' versions show it without the pose.
   for (uint32_t index : Moving_) {
     Proxy& p = Proxies_[index];
     const int layer = p.Go->Layer();
+    const Transform& t = p.Go->GetTransform();
+    const Transform* parent = t.Parent();
+    const Transform* grand = parent ? parent->Parent() : nullptr;
+    const uint32_t seen[3] = {t.Version(), parent ? parent->Version() : 0u, grand ? grand->Version() : 0u};
+    const bool bShallow = !grand || !grand->Parent();  // deeper ancestors have no versions here
+    if (p.bSettled && layer == p.Layer && seen[0] == p.Seen[0] && seen[1] == p.Seen[1] && seen[2] == p.Seen[2])
+      continue;
     Vec2 pos, scale;
     float rot;
-    WorldPose(p.Go->GetTransform(), p.ParentTurn, p.GrandTurn, pos, rot, scale);
-    if (layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) continue;
+    WorldPose(t, p.ParentTurn, p.GrandTurn, pos, rot, scale);
+    if (layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) {
+      p.bSettled = bShallow;
+      std::copy(std::begin(seen), std::end(seen), p.Seen);
+      continue;
+    }
+    p.bSettled = false;
     if (layer == p.Layer && p.bPlainCircle) {
       // Its shape is a circle (Shape2D::Circle) of this centre and radius.
       const float r = p.LocalRadius * std::max(std::fabs(scale.x), std::fabs(scale.y));
@@ -449,6 +463,7 @@ void PhysicsWorld2D::FollowMoving() {
 
 void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale) {
   Proxy& p = Proxies_[index];
+  p.bSettled = false;
   const Shape2D shape = ShapeOf(p, pos, rot, scale);
   p.Pos = pos;
   p.Rot = rot;

@@ -103,6 +103,11 @@ class PhysicsWorld2D {
     float LocalRadius = 0.0f;
     RotationMemo ParentTurn;  // of its parent's local rotation
     RotationMemo GrandTurn;   // of its grandparent's (a sensor of a hero in a container)
+    // A moving collider whose pose matched at its last follow, with the
+    // versions of its transform, parent and grandparent then: while they
+    // are the same, the pose is too, and the follow skips reading it.
+    bool bSettled = false;
+    uint32_t Seen[3] = {0, 0, 0};
     Collider2D* C = nullptr;  // null: a free slot
     uint32_t LayerSlot = kNone;  // moving: index in MovingByLayer_[Layer]
     uint32_t MovingSlot = kNone;

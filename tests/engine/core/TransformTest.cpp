@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <functional>
+
 #include "EngineFixture.h"
 
 using namespace engine;
@@ -114,4 +117,34 @@ TEST_F(TransformTest, RootOrderHoldsWhileRootsComeAndGo) {
   EXPECT_EQ(made->GetTransform().SiblingIndex(), 3);
   r[0]->GetTransform().SetSiblingIndex(99);
   EXPECT_EQ(names(), "4350");
+}
+
+TEST_F(TransformTest, EverySetterChangesTheVersion) {
+  // Readers skip recomputing a world pose while the versions they saw hold:
+  // a setter that forgot to count would leave them with a stale pose.
+  GameObject* parent = GameObject::Create("P");
+  GameObject* child = GameObject::Create("C");
+  Transform& t = child->GetTransform();
+  struct Case {
+    const char* What;
+    std::function<void()> Set;
+  };
+  const Case cases[] = {
+      {"local position", [&] { t.SetLocalPosition({1, 2, 3}); }},
+      {"local rotation", [&] { t.SetLocalRotation(10.0f); }},
+      {"local scale", [&] { t.SetLocalScale({2, 2}); }},
+      {"position", [&] { t.SetPosition({4, 5, 0}); }},
+      {"rotation", [&] { t.SetRotation(20.0f); }},
+      {"rotate", [&] { t.Rotate(5.0f); }},
+      {"translate", [&] { t.Translate({1, 0, 0}); }},
+      {"parent, keeping the local values", [&] { t.SetParent(&parent->GetTransform(), false); }},
+      {"back to a root", [&] { t.SetParent(nullptr, true); }},
+      {"the same value again", [&] { t.SetLocalPosition(t.LocalPosition()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const uint32_t before = t.Version();
+    c.Set();
+    EXPECT_NE(t.Version(), before);
+  }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/Shape2D.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -65,6 +66,42 @@ TEST_F(Poses, PlacedShapesEqualTheTransformsThroughTurnsScalesAndDepths) {
     Frame();
     ExpectPlacedAsTransformSays(*circle);
     ExpectPlacedAsTransformSays(*box);
+  }
+}
+
+TEST_F(Poses, ACollidersRestEndsWithAnyChangeAboveIt) {
+  // Colliders that stood still for steps are not read again until something
+  // changes: whatever changes, at any level above them, they must follow.
+  GameObject* top = Object("Top", {0, 0}, 0);
+  GameObject* grand = Object("Grand", {1, 0}, 0);
+  GameObject* other = Object("Other", {-4, 2}, 0);
+  GameObject* parent = Object("Parent", {0, 1}, 0, grand);
+  CircleCollider2D* circle = Circle("Circle", {0.5f, 0}, 0.3f, kBody, parent, false);
+  struct Case {
+    const char* What;
+    std::function<void()> Change;
+  };
+  const Case cases[] = {
+      {"at rest", [] {}},
+      {"its own position", [&] { circle->GetTransform().SetLocalPosition({0.7f, 0.1f, 0}); }},
+      {"its own scale", [&] { circle->GetTransform().SetLocalScale({2, 2}); }},
+      {"the parent's turn", [&] { parent->GetTransform().Rotate(30.0f); }},
+      {"the grandparent's position", [&] { grand->GetTransform().SetPosition({3, 3, 0}); }},
+      {"the grandparent's scale", [&] { grand->GetTransform().SetLocalScale({0.5f, 1}); }},
+      {"a new parent at the same depth", [&] { parent->GetTransform().SetParent(&other->GetTransform(), false); }},
+      {"the new grandparent's position", [&] { other->GetTransform().SetLocalPosition({6, -1, 0}); }},
+      {"three levels deep", [&] { other->GetTransform().SetParent(&top->GetTransform(), false); }},
+      {"three levels deep: the top's turn", [&] { top->GetTransform().SetLocalRotation(45.0f); }},
+      {"a root", [&] { circle->GetTransform().SetParent(nullptr, true); }},
+      {"the root's position", [&] { circle->GetTransform().Translate({-2, 0, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Frame();
+    Frame();  // at rest for a step at least
+    c.Change();
+    Frame();
+    ExpectPlacedAsTransformSays(*circle);
   }
 }
 
