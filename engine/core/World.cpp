@@ -148,6 +148,7 @@ void World::UpdateEnabledState(Component& c) {
   const bool bShould = c.bCreated_ && !c.bDestroyCalled_ && c.IsActiveAndEnabled();
   if (bShould && !c.bEnabledCalled_) {
     c.bEnabledCalled_ = true;
+    bStartsMayBeDue_ = true;
     c.OnEnable();
   } else if (!bShould && c.bEnabledCalled_) {
     c.bEnabledCalled_ = false;
@@ -306,6 +307,10 @@ void World::FlushDestroyed() {
 }
 
 void World::RunPendingStarts() {
+  // Cleared first: a Start that enables another component makes the next
+  // pass walk again, as that component would have waited for it anyway.
+  if (!bStartsMayBeDue_) return;
+  bStartsMayBeDue_ = false;
   // Raw pointers are safe here: releasing a component clears its slot.
   const size_t n = PendingStart_.Raw().size();
   for (size_t i = 0; i < n; ++i) {
@@ -375,6 +380,7 @@ void World::Reset() {
   Updates_.Clear();
   LateUpdates_.Clear();
   PendingStart_.Clear();
+  bStartsMayBeDue_ = false;
   Pending_.Clear();
   // A new run numbers its objects and scenes as the first one did.
   Object::RestartInstanceIds();

@@ -122,6 +122,10 @@ class World {
   UpdateList Updates_;
   LateList LateUpdates_;
   StartList PendingStart_;    // created, not yet started
+  // A pending start can only become due when a component gets its
+  // OnEnable: until one does, the start pass has nothing to find and skips
+  // the list, which holds every never-activated pooled object.
+  bool bStartsMayBeDue_ = false;
   DestroyQueue Pending_;      // marked destroyed, not yet released
   std::unordered_map<uint64_t, Object*> ById_;  // lookups only, never walked
 };

@@ -353,3 +353,31 @@ TEST_F(LifecycleTest, HooksAComponentLacksDoNotStopTheOthers) {
   EXPECT_EQ(Recorder::Journal,
             (Journal{"F.FixedUpdate", "U.Update", "C.Update", "N.Update", "L.LateUpdate", "F.LateUpdate"}));
 }
+
+namespace {
+// Activates another object from its Start.
+class Activator : public Component {
+ public:
+  GameObject* Target = nullptr;
+
+ protected:
+  void Start() override {
+    Recorder::Journal.push_back("X.Start");
+    Target->SetActive(true);
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentEnabledByAnotherStartStartsInTheNextPass) {
+  // B waits, inactive, ahead of X in the start list; X's Start wakes it after
+  // the fixed step's start pass went by B: the update phase's pass starts it.
+  GameObject* b = GameObject::Create("B");
+  b->SetActive(false);
+  AddRecorder(b, "B");
+  Frames(1);
+  GameObject::Create("X")->AddComponent<Activator>()->Target = b;
+  Recorder::Journal.clear();
+  Loop::Step(0.02f);
+  EXPECT_EQ(Recorder::Journal,
+            (Journal{"X.Start", "B.OnEnable", "B.Start", "B.Update", "B.LateUpdate"}));
+}
