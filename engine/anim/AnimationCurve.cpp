@@ -9,12 +9,6 @@
 namespace engine {
 
 namespace {
-// Curves hold no references to objects.
-class NoReferences final : public FieldContext {
- public:
-  Object* Resolve(const nlohmann::json&) override { return nullptr; }
-  nlohmann::json Reference(const Object*) override { return nullptr; }
-};
 
 constexpr std::string_view kWrapNames[] = {"Clamp", "Loop", "PingPong"};
 

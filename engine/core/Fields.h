@@ -74,6 +74,13 @@ class FieldContext {
   virtual nlohmann::json Reference(const Object* target) = 0;
 };
 
+// For data that names no scene objects (built-in tables): nothing resolves.
+class NoReferences final : public FieldContext {
+ public:
+  Object* Resolve(const nlohmann::json&) override { return nullptr; }
+  nlohmann::json Reference(const Object*) override { return nullptr; }
+};
+
 template <class V, class Enable = void>
 struct FieldCodec;
 

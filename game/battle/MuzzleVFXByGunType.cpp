@@ -1,28 +1,10 @@
 #include "game/battle/MuzzleVFXByGunType.h"
 
 #include "game/core/Game.h"
-#include "engine/core/Fields.h"
 #include "game/framework/SaveLoadData.h"
 #include "game/services/AssetsStorage.h"
 
 namespace game {
-
-namespace {
-// Built-in tables name no scene objects: nothing to resolve.
-class NoRefs final : public engine::FieldContext {
- public:
-  engine::Object* Resolve(const nlohmann::json&) override { return nullptr; }
-  nlohmann::json Reference(const engine::Object*) override { return nullptr; }
-};
-
-bool ReadBuiltIn(std::string_view name, MuzzleVFXByGunType& out) {
-  const auto text = SaveLoadData::LoadTextFileFromRes(name);
-  if (!text || text->empty()) return false;
-  const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  NoRefs refs;
-  return !j.is_discarded() && engine::FieldCodec<MuzzleVFXByGunType>::Read(j, out, refs);
-}
-}  // namespace
 
 engine::TemplateRef MuzzleVFXByGunType::GetByGunType(GunType GType) const {
   const int index = static_cast<int>(GType);
@@ -36,7 +18,7 @@ engine::TemplateRef MuzzleVFXByGunType::GetByGunType(GunType GType) const {
 
 std::shared_ptr<MuzzleVFXByGunType> MuzzleVFXByGunType::LoadBuiltIn() {
   auto table = std::make_shared<MuzzleVFXByGunType>();
-  ReadBuiltIn(kResource, *table);
+  SaveLoadData::LoadFieldsFromRes(kResource, *table);
   return table;
 }
 

@@ -1,27 +1,9 @@
 #include "game/battle/WeaponToACTable.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Fields.h"
 #include "game/framework/SaveLoadData.h"
 
 namespace game {
-
-namespace {
-// Built-in tables name no scene objects: nothing to resolve.
-class NoRefs final : public engine::FieldContext {
- public:
-  engine::Object* Resolve(const nlohmann::json&) override { return nullptr; }
-  nlohmann::json Reference(const engine::Object*) override { return nullptr; }
-};
-
-bool ReadBuiltIn(std::string_view name, WeaponToACTable& out) {
-  const auto text = SaveLoadData::LoadTextFileFromRes(name);
-  if (!text || text->empty()) return false;
-  const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  NoRefs refs;
-  return !j.is_discarded() && engine::FieldCodec<WeaponToACTable>::Read(j, out, refs);
-}
-}  // namespace
 
 void WeaponToACTable::Init() {
   Baked_.clear();
@@ -59,7 +41,7 @@ engine::AnimatorControllerRef WeaponToACTable::GetController(std::string_view Na
 
 std::shared_ptr<WeaponToACTable> WeaponToACTable::LoadBuiltIn() {
   auto table = std::make_shared<WeaponToACTable>();
-  ReadBuiltIn(kResource, *table);
+  SaveLoadData::LoadFieldsFromRes(kResource, *table);
   return table;
 }
 

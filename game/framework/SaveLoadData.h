@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/formats/Json.h"
 #include "game/framework/BinarySerializer.h"
@@ -68,6 +69,18 @@ class SaveLoadData {
       if (error) *error = why;
     }
     return value;
+  }
+
+  // The resource read into `out` by its reflected fields (a built-in table
+  // that names no scene objects); false for a missing, empty or unreadable
+  // one.
+  template <class T>
+  static bool LoadFieldsFromRes(std::string_view FileName, T& out) {
+    const auto text = LoadTextFileFromRes(FileName);
+    if (!text || text->empty()) return false;
+    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    engine::NoReferences refs;
+    return !j.is_discarded() && engine::FieldCodec<T>::Read(j, out, refs);
   }
 
   template <class T>
