@@ -15,6 +15,7 @@
 #include "game/battle/WeaponToACTable.h"
 #include "game/core/Game.h"
 #include "game/data/Configs.h"
+#include "game/data/HatPlacement.h"
 #include "game/services/AssetsStorage.h"
 
 namespace game::HeroVisuals {
@@ -39,6 +40,17 @@ engine::GameObject* Place(const TemplateSource& find, std::string_view name, std
   go->GetTransform().SetLocalRotation(0.0f);
   return go;
 }
+
+void PlaceHat(engine::GameObject& Hat, const HatsCharactersTransform* Placement) {
+  // Heads differ between character types, so one hat model needs its own
+  // offset per type; a hat the table does not list stays where the slot is.
+  if (!Placement) return;
+  engine::Transform& t = Hat.GetTransform();
+  t.SetLocalPosition({Placement->P.x, Placement->P.y, t.LocalPosition().z});
+  t.SetLocalRotation(Placement->R.z);
+  t.SetLocalScale({Placement->S.x, Placement->S.y});
+}
+
 }  // namespace
 
 void EnsureModelTables(Configs& Hub) {
@@ -75,7 +87,10 @@ bool Spawn(Hero& HPawn, const FBrawlHero& BHeroInfo, const TemplateSource& Find)
   }
   if (BHeroInfo.Hat) {
     engine::GameObject* slot = trooper->SlotHat.Get();
-    Place(Find, BHeroInfo.Hat->UID, kHatsBundle, &(slot ? *slot : *model).GetTransform(), kNoHat, model);
+    engine::GameObject* hat =
+        Place(Find, BHeroInfo.Hat->UID, kHatsBundle, &(slot ? *slot : *model).GetTransform(), kNoHat, model);
+    const HatToCharacterTable* placements = hub ? hub->HatsCharTable() : nullptr;
+    if (hat && placements) PlaceHat(*hat, placements->GetTransform(heroUID, BHeroInfo.Hat->UID));
   }
 
   trooper->Init(HPawn.MoveComp.Get(), HPawn.StateComp.Get());

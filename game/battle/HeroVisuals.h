@@ -11,6 +11,10 @@
 // - Models are named by the records' UIDs. A missing hero model leaves the
 //   hero without visuals (logged); a missing gun model, hat or effect
 //   leaves that part out (logged).
+// - The hat takes its placement for the hero's character type from the
+//   config hub's hat table (P.x/P.y as its local position, R.z as its
+//   rotation in degrees, S.x/S.y as its scale); without one it sits at the
+//   slot's origin with the template's scale.
 // - The config hub's two model tables (animation sets by gun, muzzle
 //   flashes by gun type) are the built-in ones when the hub has none of
 //   these kinds yet.

@@ -17,6 +17,8 @@
 #include "game/battle/VFXHeroSteps.h"
 #include "game/battle/Weapon.h"
 #include "game/battle/WeaponToACTable.h"
+#include "game/data/Configs.h"
+#include "game/data/HatPlacement.h"
 #include "game/framework/SaveLoadData.h"
 #include "tests/game/battle/GunTestFixture.h"
 
@@ -169,6 +171,41 @@ TEST_F(TrooperTest, ModelCarriesGunAndHatOnItsSlotsAndGivesTheGunItsMuzzle) {
   EXPECT_EQ(s.A->Controller()->Name, "AC_Rifle");
   EXPECT_EQ(s.A->CurrentState(0), "Idle");
   ASSERT_NE(s.P.H->HeroSteps.Get(), nullptr);  // the footprints registered themselves
+}
+
+TEST_F(TrooperTest, HatSitsByItsHerosPlacementOrAtTheSlotWithoutOne) {
+  auto placements = std::make_shared<HatsCharactersTable>();
+  HatsCharactersTransform tilted;
+  tilted.P = {0.1f, 0.45f, 7.0f};
+  tilted.R = {-8.0f, 3.0f, -15.0f};
+  tilted.S = {1.2f, 0.8f, 1.0f};
+  placements->Data.emplace();
+  (*placements->Data)["A"]["RookieHat01"] = tilted;
+  Hub->HTCTable = std::make_shared<HatToCharacterTable>();
+  Hub->HTCTable->A_TypeTable = {"Rookie"};
+  Hub->HTCTable->Init(placements);
+
+  const auto hatOf = [](const Shown& s) -> const engine::Transform* {
+    const engine::GameObject* slot = s.T ? s.T->SlotHat.Get() : nullptr;
+    return slot && slot->GetTransform().ChildCount() == 1 ? slot->GetTransform().GetChild(0) : nullptr;
+  };
+  const Shown listed = Spawned(0, "Carbine", GunType::RIFFLE, "RookieHat01");
+  const engine::Transform* hat = hatOf(listed);
+  ASSERT_NE(hat, nullptr);
+  // Flat models: only the in-plane part of the placement applies.
+  EXPECT_FLOAT_EQ(hat->LocalPosition().x, 0.1f);
+  EXPECT_FLOAT_EQ(hat->LocalPosition().y, 0.45f);
+  EXPECT_FLOAT_EQ(hat->LocalPosition().z, 0.0f);
+  EXPECT_FLOAT_EQ(hat->LocalRotation(), -15.0f);
+  EXPECT_FLOAT_EQ(hat->LocalScale().x, 1.2f);
+  EXPECT_FLOAT_EQ(hat->LocalScale().y, 0.8f);
+
+  const Shown unlisted = Spawned(1, "Carbine", GunType::RIFFLE, "CowboyHat01");
+  hat = hatOf(unlisted);
+  ASSERT_NE(hat, nullptr);
+  EXPECT_EQ(hat->LocalPosition(), (engine::Vec3{0.0f, 0.0f, 0.0f}));
+  EXPECT_FLOAT_EQ(hat->LocalRotation(), 0.0f);
+  EXPECT_EQ(hat->LocalScale(), (engine::Vec2{1.0f, 1.0f}));
 }
 
 TEST_F(TrooperTest, SlotsAreFoundDepthFirstAndAMissingAmmoSlotOrStateIsReported) {
