@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/platform/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace game {
 
@@ -39,6 +41,15 @@ engine::Vec2 KeyboardPlayerInput::MoveInput() const {
   return Unit(v);
 }
 
-bool KeyboardPlayerInput::FireInput() const { return engine::Input::Current().Held(engine::Key::Space); }
+bool KeyboardPlayerInput::FireInput() const {
+  const engine::InputState& in = engine::Input::Current();
+  if (in.Held(engine::Key::Space)) return true;
+  if (!in.Held(engine::MouseButton::Left)) return false;
+  // A click on the HUD (a card, the pause button) is the HUD's, not a shot.
+  // Asked of what is under the pointer now, as the event system maps the
+  // mouse (window pixels, y down, to screen points, y up).
+  const engine::Vec2 at{in.MouseX(), engine::Canvas::ScreenSize().y - in.MouseY()};
+  return engine::EventSystem::Current().Raycast(at) == nullptr;
+}
 
 }  // namespace game

@@ -4,8 +4,9 @@
 //
 // - ScriptedPlayerInput: headless runs and tests; a list of steps, each a
 //   direction and a fire flag held for a number of seconds of match time.
-// - KeyboardPlayerInput: the windowed run; W/A/S/D move, Space fires
-//   (engine/platform/Input).
+// - KeyboardPlayerInput: the windowed run; W/A/S/D move, Space or the left
+//   mouse button fires (engine/platform/Input); the mouse does not fire
+//   while the pointer is over a UI element that takes pointer events.
 // The HUD's joystick and fire button become a third source later.
 #include <vector>
 

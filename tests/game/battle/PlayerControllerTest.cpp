@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/BrawlMode.h"
 #include "game/battle/BrawlState.h"
 #include "game/battle/PickupItem.h"
@@ -215,6 +218,47 @@ TEST_F(PlayerControllerTest, KeyboardOppositeKeysDoNotCancel) {
     EXPECT_NEAR(v.x, k.Dir.x, 1e-6f) << k.Held.size();
     EXPECT_NEAR(v.y, k.Dir.y, 1e-6f) << k.Held.size();
   }
+}
+
+// Space or the left button fires; the button does not while the pointer is
+// on a UI element that takes pointer events (a HUD button), and does again
+// on one that lets them through.
+TEST_F(PlayerControllerTest, KeyboardFiresOnSpaceOrTheMouseOffTheUi) {
+  engine::Canvas::SetScreenSize(1280, 720);
+  engine::GameObject* canvas = engine::GameObject::Create("Hud");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  auto* button = engine::GameObject::Create("Pause")->AddComponent<engine::RectTransform>();
+  button->SetAnchors({0, 0}, {0, 0});
+  button->SetPivot({0, 0});
+  button->SetAnchoredPosition({0, 620});  // the top-left corner, 100 x 100
+  button->SetSizeDelta({100, 100});
+  button->SetParent(canvas->GetComponent<engine::RectTransform>());
+  auto* image = button->GetGameObject().AddComponent<engine::Image>();
+  struct Case {
+    bool bSpace, bMouse;
+    float X, Y;  // window pixels, y down
+    bool bThrough;  // the button lets pointers through
+    bool bFire;
+  };
+  const Case cases[] = {
+      {false, false, 640, 360, false, false}, {true, false, 640, 360, false, true},
+      {false, true, 640, 360, false, true},   {false, true, 50, 50, false, false},
+      {true, true, 50, 50, false, true},      {false, true, 50, 50, true, true},
+      {false, true, 150, 50, false, true},
+  };
+  for (const Case& c : cases) {
+    image->bRaycastTarget = !c.bThrough;
+    engine::InputState state;
+    state.SetKey(engine::Key::Space, c.bSpace);
+    state.SetMouseButton(engine::MouseButton::Left, c.bMouse);
+    state.SetMousePosition(c.X, c.Y);
+    engine::Input::Install(&state);
+    const bool bFire = KeyboardPlayerInput().FireInput();
+    engine::Input::Install(nullptr);
+    EXPECT_EQ(bFire, c.bFire) << c.bSpace << c.bMouse << " at " << c.X << "," << c.Y << " through " << c.bThrough;
+  }
+  engine::Canvas::ClearScreenSize();
 }
 
 }  // namespace
