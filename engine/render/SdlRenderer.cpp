@@ -378,6 +378,22 @@ void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
   if (c.bFlipY) flip |= SDL_FLIP_VERTICAL;
   SDL_SetTextureColorMod(tex->Tex, c.Tint.R, c.Tint.G, c.Tint.B);
   SDL_SetTextureAlphaMod(tex->Tex, c.Tint.A);
+  // An unturned sprite far larger than the screen (the zone's circle spans
+  // the arena) is copied only where it shows: the software renderer scales a
+  // copy through an image of the whole destination, tens of megabytes a
+  // frame for the zone alone.
+  int outW = 0, outH = 0;
+  OutputSize(outW, outH);
+  const SDL_FRect view{0.0f, 0.0f, static_cast<float>(outW), static_cast<float>(outH)};
+  if (c.Rotation == 0.0f && flip == SDL_FLIP_NONE && outW > 0 && outH > 0 && (dst.w > view.w || dst.h > view.h)) {
+    SDL_FRect shown;
+    if (!SDL_IntersectFRect(&dst, &view, &shown)) return;
+    const float sx = static_cast<float>(tex->W) / dst.w, sy = static_cast<float>(tex->H) / dst.h;
+    const SDL_Rect src{static_cast<int>(std::floor((shown.x - dst.x) * sx)), static_cast<int>(std::floor((shown.y - dst.y) * sy)),
+                       std::max(1, static_cast<int>(std::ceil(shown.w * sx))), std::max(1, static_cast<int>(std::ceil(shown.h * sy)))};
+    SDL_RenderCopyF(Renderer_, tex->Tex, &src, &shown);
+    return;
+  }
   SDL_RenderCopyExF(Renderer_, tex->Tex, nullptr, &dst, -c.Rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
