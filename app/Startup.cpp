@@ -104,6 +104,9 @@ int RunGame(const AppOptions& options) {
     if (!options.Screenshot.empty()) {
       offscreen = engine::SdlRenderer::CreateOffscreen(ShotWidth, ShotHeight);
       if (!offscreen) return 1;
+      // Nobody watches: only the frame that is saved is drawn (a drawn
+      // match frame costs tens of milliseconds on the software renderer).
+      offscreen->SetDrawOnlyScreenshots(true);
     }
     runner = std::make_unique<engine::HeadlessRunner>(
         engine::HeadlessDesc{.FixedDt = 1.0f / 60.0f, .MaxFrames = options.Frames, .Width = ShotWidth,

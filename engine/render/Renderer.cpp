@@ -32,6 +32,11 @@ void Renderer::Submit(DrawCommand command) {
 
 void Renderer::EndFrame() {
   if (!bInFrame_) BeginFrame(ClearColor_);  // a frame without a begin still shows its draws
+  if (bDrawOnlyShots_ && ScreenshotPath_.empty()) {
+    bInFrame_ = false;
+    ++Frames_;
+    return;
+  }
   std::stable_sort(Queue_.begin(), Queue_.end(), [](const DrawCommand& a, const DrawCommand& b) {
     if (a.Layer != b.Layer) return a.Layer < b.Layer;
     return a.Order < b.Order;

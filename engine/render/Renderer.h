@@ -12,6 +12,9 @@
 //   magenta placeholder (and reported once, see SpriteLibrary).
 // - `RequestScreenshot(path)` saves the next finished frame as PNG, before
 //   it is shown; backends without pixels report false.
+// - With `SetDrawOnlyScreenshots(true)` (an offscreen run that nobody
+//   watches) frames are queued as ever but only a frame with a screenshot
+//   request is drawn: what the frame holds never depends on it.
 #include <string>
 #include <vector>
 
@@ -47,6 +50,7 @@ class Renderer {
   // Saves the next frame at `EndFrame`; the result is in LastScreenshotOk().
   void RequestScreenshot(std::string path) { ScreenshotPath_ = std::move(path); }
   bool LastScreenshotOk() const { return bLastShotOk_; }
+  void SetDrawOnlyScreenshots(bool bOnly) { bDrawOnlyShots_ = bOnly; }
 
   // Drawable size in pixels.
   virtual void OutputSize(int& width, int& height) const = 0;
@@ -72,6 +76,7 @@ class Renderer {
   unsigned long Frames_ = 0;
   bool bInFrame_ = false;
   bool bLastShotOk_ = false;
+  bool bDrawOnlyShots_ = false;
 };
 
 }  // namespace engine

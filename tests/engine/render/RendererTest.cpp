@@ -36,6 +36,20 @@ TEST(NullRenderer, DrawsByLayerThenOrderThenSubmission) {
   EXPECT_EQ(r.FrameCount(), 2u);
 }
 
+TEST(NullRenderer, AnUnwatchedRunDrawsOnlyItsScreenshotFrames) {
+  NullRenderer r;
+  r.SetDrawOnlyScreenshots(true);
+  for (const char* name : {"one", "two"}) {
+    r.BeginFrame();
+    r.Submit(Draw::Text(name, 0, 0, 1, PixelColor{}, TextAlign::Left));
+    if (std::string(name) == "two") r.RequestScreenshot("/nonexistent/shot.png");
+    r.EndFrame();
+    EXPECT_EQ(r.Drawn().size(), std::string(name) == "two" ? 1u : 0u) << name;
+  }
+  EXPECT_EQ(r.FrameCount(), 2u);
+  EXPECT_FALSE(r.LastScreenshotOk()) << "a backend without pixels reports the shot as failed";
+}
+
 TEST(NullRenderer, CameraFollowsOutputSize) {
   NullRenderer r(800, 600);
   r.BeginFrame();
