@@ -30,12 +30,15 @@
 #include "game/battle/UIBrawlController.h"
 #include "game/data/UserStats.h"
 #include "game/ui/YesNoPanel.h"
+#include "tests/game/battle/MatchConfigsFixture.h"
 #include "tests/game/core/RootFixture.h"
 
 namespace game {
 namespace {
 
 using engine::LogLevel;
+using test::Record;
+using test::SetOneLoadoutConfigs;
 constexpr float kDt = 1.0f / 60.0f;
 
 // The map: a camera that follows, an arena with five spawn points, the HUD
@@ -81,44 +84,12 @@ class BrawlMatch : public test::RootTest {
     RootTest::TearDown();
   }
 
-  template <class T>
-  static std::shared_ptr<T> Record(const std::string& uid) {
-    auto r = std::make_shared<T>();
-    r->UID = uid;
-    return r;
-  }
-
   // Configs of one hero, gun, bullet and hat, a one-location campaign, the
   // two boosts the match applies by name, and the brawl rewards.
   void SetConfigs(const FMatchDef& d) {
-    HeroConfig heroes;
-    heroes.Data = {Record<HeroInfo>("Rookie")};
-    heroes.Data[0]->Health = 100.0f;
-    heroes.Data[0]->Speed = 4.0f;
-    heroes.GetHeroTable(true);
-    Hub->AllHeroes = heroes;
-    GunConfig guns;
-    guns.Data = {Record<GunInfo>("Carbine")};
-    guns.Data[0]->BulletUID = "Bullet_Rifle";
-    guns.Data[0]->FireRate = 0.5f;
-    guns.Data[0]->Type = GunType::RIFFLE;
-    guns.GetGunsTable(true);
-    Hub->AllGuns = guns;
-    BulletConfig bullets;
-    bullets.Data = {Record<BulletInfo>("Bullet_Rifle")};
-    bullets.Data[0]->Damage = 10.0f;
-    bullets.Data[0]->Speed = 20.0f;
-    bullets.Data[0]->Distance = 8.0f;
-    Hub->AllBullets = bullets;
-    HatsConfig hats;
-    hats.Data = {Record<HatInfo>("RookieHat01")};
-    hats.Data[0]->Rar = Rarity::COMMON;
-    hats.InitLookupTables(true);
-    Hub->AllHats = hats;
-    AIConfig ai;
-    ai.AIDifficulties.resize(3);
-    for (AIInfo& d : ai.AIDifficulties) d.ColliderSizeDelta = {1.0f, 1.0f};  // bots keep their collider size
-    Hub->AI = ai;
+    SetOneLoadoutConfigs(*Hub);
+    Hub->AllBullets->Data[0]->Speed = 20.0f;
+    Hub->AllBullets->Data[0]->Distance = 8.0f;
     BoostConfig boosts;
     for (const char* uid : {BrawlRules::kHeroKillExperience.data(), "Invincible"}) {
       auto b = Record<BoostInfo>(uid);

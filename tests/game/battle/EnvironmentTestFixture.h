@@ -11,6 +11,7 @@
 #include "game/battle/Environment.h"
 #include "game/battle/PickupItem.h"
 #include "tests/game/battle/HeroTestFixture.h"
+#include "tests/game/battle/MatchConfigsFixture.h"
 
 namespace game::test {
 
@@ -29,17 +30,7 @@ class ArenaTest : public HeroTest {
   void SetUp() override {
     HeroTest::SetUp();
     engine::ComponentRegistry::Get().Register<BoostLogController>();
-    // Any boost asked for by name exists (an experience boost of 0).
-    ExtensionServices services;
-    services.ScreenSize = [] { return std::pair<int, int>{1280, 720}; };
-    services.BoostByUID = [](std::string_view uid) {
-      auto info = std::make_shared<BoostInfo>();
-      info->UID = std::string(uid);
-      info->ImplUID = "HXP";
-      info->FVals = {0, 0};
-      return info;
-    };
-    ExtensionMethods::SetServices(services);
+    InstallAnyBoostByName();
   }
   void TearDown() override {
     engine::NavMeshCache::Global().Clear();

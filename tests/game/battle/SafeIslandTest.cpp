@@ -21,6 +21,7 @@
 #include "game/battle/BrawlState.h"
 #include "game/data/UserInventory.h"
 #include "tests/game/battle/HeroTestFixture.h"
+#include "tests/game/battle/MatchConfigsFixture.h"
 #include "tests/game/core/RootFixture.h"
 
 namespace game::test {
@@ -105,17 +106,7 @@ class SafeIslandTest : public HeroTest {
       config.SafeIslandData = *data;
       Hub->Campaign = config;
     }
-    // Any boost asked for by name exists (an experience boost of 0).
-    ExtensionServices services;
-    services.ScreenSize = [] { return std::pair<int, int>{1280, 720}; };
-    services.BoostByUID = [](std::string_view uid) {
-      auto info = std::make_shared<BoostInfo>();
-      info->UID = std::string(uid);
-      info->ImplUID = "HXP";
-      info->FVals = {0, 0};
-      return info;
-    };
-    ExtensionMethods::SetServices(services);
+    InstallAnyBoostByName();
     ASSERT_TRUE(engine::SceneManager::LoadSceneFromMemory("IslandScene", kIslandScene, engine::LoadSceneMode::Additive));
     Island = engine::FindFirstObjectOfType<SafeIsland>(true);
     ASSERT_NE(Island, nullptr);
@@ -460,42 +451,10 @@ class IslandRun : public RootTest {
     RootTest::TearDown();
   }
 
-  template <class T>
-  static std::shared_ptr<T> Record(const std::string& uid) {
-    auto r = std::make_shared<T>();
-    r->UID = uid;
-    return r;
-  }
-
   // One hero, gun, bullet and hat; a chapter of two one-bot locations on
   // the island map; the boosts the runs give by name.
   void SetConfigs() {
-    HeroConfig heroes;
-    heroes.Data = {Record<HeroInfo>("Rookie")};
-    heroes.Data[0]->Health = 100.0f;
-    heroes.Data[0]->Speed = 4.0f;
-    heroes.GetHeroTable(true);
-    Hub->AllHeroes = heroes;
-    GunConfig guns;
-    guns.Data = {Record<GunInfo>("Carbine")};
-    guns.Data[0]->BulletUID = "Bullet_Rifle";
-    guns.Data[0]->FireRate = 0.5f;
-    guns.Data[0]->Type = GunType::RIFFLE;
-    guns.GetGunsTable(true);
-    Hub->AllGuns = guns;
-    BulletConfig bullets;
-    bullets.Data = {Record<BulletInfo>("Bullet_Rifle")};
-    bullets.Data[0]->Damage = 10.0f;
-    Hub->AllBullets = bullets;
-    HatsConfig hats;
-    hats.Data = {Record<HatInfo>("RookieHat01")};
-    hats.Data[0]->Rar = Rarity::COMMON;
-    hats.InitLookupTables(true);
-    Hub->AllHats = hats;
-    AIConfig ai;
-    ai.AIDifficulties.resize(3);
-    for (AIInfo& d : ai.AIDifficulties) d.ColliderSizeDelta = {1.0f, 1.0f};
-    Hub->AI = ai;
+    SetOneLoadoutConfigs(*Hub);
     BoostConfig boosts;
     for (const std::string& uid : {std::string(BrawlRules::kHeroKillExperience), std::string("Invincible"),
                                   std::string("Armour"), std::string(CampaignCarry::kNeverCarried)}) {
