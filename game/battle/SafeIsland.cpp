@@ -33,7 +33,7 @@ Game* Root() { return Game::Exist() ? Game::I() : nullptr; }
 std::string Text(std::string_view Key) {
   const Game* root = Root();
   const Locale* locale = root ? root->Locale() : nullptr;
-  return locale ? locale->GetText(Key) : std::string(Key);
+  return locale ? locale->Get(Key) : std::string(Key);
 }
 }  // namespace
 

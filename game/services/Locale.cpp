@@ -9,7 +9,7 @@ void Locale::Init() {
   OnInitDone.Invoke(true);
 }
 
-std::string Locale::GetText(std::string_view key) const {
+std::string Locale::Get(std::string_view key) const {
   std::string text(key);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;

@@ -20,7 +20,7 @@ class Locale : public engine::Component {
   // Raises OnInitDone(true) before returning; subscribe first.
   void Init();
   // The text of `key` in the current language, in capitals.
-  std::string GetText(std::string_view key) const;
+  std::string Get(std::string_view key) const;
 };
 
 }  // namespace game

@@ -33,7 +33,7 @@ namespace {
 
 std::string Text(std::string_view key) {
   if (Game::Exist())
-    if (const game::Locale* locale = Game::I()->Locale()) return locale->GetText(key);
+    if (const game::Locale* locale = Game::I()->Locale()) return locale->Get(key);
   return std::string(key);
 }
 

@@ -92,7 +92,7 @@ engine::GameObject* InstantiateGeneralUi(std::string_view name, engine::RectTran
 
 std::string LocalisedText(std::string_view key) {
   if (Game::Exist())
-    if (Locale* locale = Game::I()->Locale()) return locale->GetText(key);
+    if (Locale* locale = Game::I()->Locale()) return locale->Get(key);
   return std::string(key);
 }
 
