@@ -56,6 +56,24 @@ class AnalyticsManager : public engine::Component {
     Sent.push_back({"purchase_reward", CurrencyCat::purchase, sku, reward, "sale/" + sku, 0});
   }
   void PlayWithoutInternet() { Sent.push_back({"play_without_internet", CurrencyCat::reward, {}, {}, {}, 0}); }
+  // The ad events (ad type, placement, result text, whether the internet
+  // answered; seconds since the last interstitial, -2 for none to report).
+  void AdAvailable(const std::string& adType, const std::string& result, const std::string& placement,
+                   bool connection) {
+    Sent.push_back({"video_ads_available", CurrencyCat::reward, placement, {}, adType + " " + result, connection});
+  }
+  void AdStarted(const std::string& adType, const std::string& placement, bool connection, int seconds) {
+    Sent.push_back({"video_ads_started", CurrencyCat::reward, placement, {}, adType, seconds});
+    (void)connection;
+  }
+  void VideoAdWatched(const std::string& adType, const std::string& result, const std::string& placement,
+                      bool connection) {
+    Sent.push_back({"video_ads_watch", CurrencyCat::reward, placement, {}, adType + " " + result, connection});
+  }
+  // The offerwall opened at a placement (its enumerator name).
+  void ShowOffer(const std::string& placement) {
+    Sent.push_back({"show_offer", CurrencyCat::reward, placement, {}, {}, 0});
+  }
 };
 
 }  // namespace game
