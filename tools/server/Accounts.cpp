@@ -84,7 +84,15 @@ AccountStore::AccountStore(const std::string& path, int pbkdf2Iterations)
             " uid INTEGER NOT NULL REFERENCES accounts(uid),"
             " result INTEGER NOT NULL,"
             " kills INTEGER NOT NULL,"
-            " at INTEGER NOT NULL)")) {
+            " at INTEGER NOT NULL)") ||
+      !Exec("CREATE TABLE IF NOT EXISTS gifts ("
+            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " uid INTEGER NOT NULL REFERENCES accounts(uid),"
+            " reward_json TEXT NOT NULL,"
+            " created INTEGER NOT NULL,"
+            " delivered INTEGER)") ||
+      !EnsureGamerIdColumn() ||
+      !Exec("CREATE UNIQUE INDEX IF NOT EXISTS accounts_gsid ON accounts(gsid)")) {
     ServerLog::Error("Cannot prepare the account database: " + path);
     sqlite3_close(Db_);
     Db_ = nullptr;
@@ -92,6 +100,13 @@ AccountStore::AccountStore(const std::string& path, int pbkdf2Iterations)
 }
 
 AccountStore::~AccountStore() { sqlite3_close(Db_); }
+
+bool AccountStore::EnsureGamerIdColumn() {
+  // Databases made before identities existed get the column added.
+  Statement columns(Db_, "SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'gsid'");
+  if (columns.Ok() && columns.Step() == SQLITE_ROW) return true;
+  return Exec("ALTER TABLE accounts ADD COLUMN gsid TEXT");
+}
 
 bool AccountStore::Exec(const char* sql) { return sqlite3_exec(Db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -180,6 +195,105 @@ std::optional<std::string> AccountStore::StoredUser(std::int64_t uid) {
   select.Bind(1, uid);
   if (!select.Ok() || select.Step() != SQLITE_ROW) return std::nullopt;
   return select.Blob(0);
+}
+
+std::optional<std::int64_t> AccountStore::FindByGamerId(const std::string& gamerId) {
+  if (gamerId.empty()) return std::nullopt;
+  std::lock_guard lock(Mutex_);
+  if (!Ok()) return std::nullopt;
+  Statement select(Db_, "SELECT uid FROM accounts WHERE gsid = ?1");
+  select.Bind(1, gamerId);
+  if (!select.Ok() || select.Step() != SQLITE_ROW) return std::nullopt;
+  return select.Int(0);
+}
+
+std::string AccountStore::GamerIdOf(std::int64_t uid) {
+  std::lock_guard lock(Mutex_);
+  if (!Ok()) return {};
+  Statement select(Db_, "SELECT gsid FROM accounts WHERE uid = ?1 AND gsid IS NOT NULL");
+  select.Bind(1, uid);
+  if (!select.Ok() || select.Step() != SQLITE_ROW) return {};
+  return select.Blob(0);
+}
+
+bool AccountStore::SetUserGamerId(std::int64_t uid, const std::string& gamerId) {
+  Statement select(Db_, "SELECT user_json FROM accounts WHERE uid = ?1");
+  select.Bind(1, uid);
+  if (!select.Ok() || select.Step() != SQLITE_ROW) return false;
+  auto user = nlohmann::json::parse(select.Blob(0), nullptr, false);
+  if (!user.is_object()) user = nlohmann::json::object();
+  user["GoogleGamerID"] = gamerId;
+  Statement update(Db_, "UPDATE accounts SET user_json = ?1, updated = ?2 WHERE uid = ?3");
+  update.Bind(1, user.dump());
+  update.Bind(2, NowSeconds());
+  update.Bind(3, uid);
+  return update.Ok() && update.Step() == SQLITE_DONE;
+}
+
+AccountStore::EBind AccountStore::BindGamerId(std::int64_t uid, const std::string& gamerId, bool bMove) {
+  if (gamerId.empty()) return EBind::Failed;
+  std::lock_guard lock(Mutex_);
+  if (!Ok()) return EBind::Failed;
+  if (!Exec("BEGIN IMMEDIATE")) return EBind::Failed;
+  auto fail = [this](EBind why) {
+    Exec("ROLLBACK");
+    return why;
+  };
+  Statement exists(Db_, "SELECT 1 FROM accounts WHERE uid = ?1");
+  exists.Bind(1, uid);
+  if (!exists.Ok() || exists.Step() != SQLITE_ROW) return fail(EBind::NoAccount);
+  Statement holder(Db_, "SELECT uid FROM accounts WHERE gsid = ?1");
+  holder.Bind(1, gamerId);
+  if (holder.Ok() && holder.Step() == SQLITE_ROW && holder.Int(0) != uid) {
+    const std::int64_t other = holder.Int(0);
+    if (!bMove) return fail(EBind::Taken);
+    Statement unbind(Db_, "UPDATE accounts SET gsid = NULL WHERE uid = ?1");
+    unbind.Bind(1, other);
+    if (!unbind.Ok() || unbind.Step() != SQLITE_DONE || !SetUserGamerId(other, "")) return fail(EBind::Failed);
+  }
+  Statement bind(Db_, "UPDATE accounts SET gsid = ?1 WHERE uid = ?2");
+  bind.Bind(1, gamerId);
+  bind.Bind(2, uid);
+  if (!bind.Ok() || bind.Step() != SQLITE_DONE || !SetUserGamerId(uid, gamerId) || !Exec("COMMIT"))
+    return fail(EBind::Failed);
+  return EBind::Bound;
+}
+
+std::optional<std::int64_t> AccountStore::AddGift(std::int64_t uid, const std::string& rewardJson) {
+  if (!nlohmann::json::parse(rewardJson, nullptr, false).is_object()) return std::nullopt;
+  std::lock_guard lock(Mutex_);
+  if (!Ok()) return std::nullopt;
+  Statement insert(Db_,
+                   "INSERT INTO gifts (uid, reward_json, created)"
+                   " SELECT uid, ?2, ?3 FROM accounts WHERE uid = ?1");
+  insert.Bind(1, uid);
+  insert.Bind(2, rewardJson);
+  insert.Bind(3, NowSeconds());
+  if (!insert.Ok() || insert.Step() != SQLITE_DONE || sqlite3_changes(Db_) != 1) return std::nullopt;
+  return sqlite3_last_insert_rowid(Db_);
+}
+
+std::vector<AccountStore::Gift> AccountStore::PendingGifts(std::int64_t uid) {
+  std::vector<Gift> out;
+  std::lock_guard lock(Mutex_);
+  if (!Ok()) return out;
+  Statement select(Db_, "SELECT id, reward_json FROM gifts WHERE uid = ?1 AND delivered IS NULL ORDER BY id");
+  select.Bind(1, uid);
+  while (select.Ok() && select.Step() == SQLITE_ROW) out.push_back({select.Int(0), select.Blob(1)});
+  return out;
+}
+
+bool AccountStore::ConfirmGifts(std::int64_t uid, const std::vector<std::int64_t>& ids) {
+  std::lock_guard lock(Mutex_);
+  if (!Ok()) return false;
+  for (const std::int64_t id : ids) {
+    Statement update(Db_, "UPDATE gifts SET delivered = ?3 WHERE id = ?1 AND uid = ?2 AND delivered IS NULL");
+    update.Bind(1, id);
+    update.Bind(2, uid);
+    update.Bind(3, NowSeconds());
+    if (!update.Ok() || update.Step() != SQLITE_DONE) return false;
+  }
+  return true;
 }
 
 bool AccountStore::AddBattle(std::int64_t uid, const BattleRecord& battle) {

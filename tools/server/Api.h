@@ -13,12 +13,30 @@
 //   POST User/Update/   (the User, Bearer token) {"HasCompletedAchievements": false}
 //   POST User/BattleEnd/ {"Result": 0..2, "Kills": n} (Bearer token) "OK"; the
 //                        result is kept for the token's account
+//   GET  User/GSID       (proof of GSID) the User bound to GSID, no password
+//   GET  User/SetGoogleGamerId/GSID (Bearer token, proof of GSID) binds GSID
+//                        to the token's account: 200, or 409 when another
+//                        account holds it
+//   GET  User/Migrate/GSID (Bearer token, proof of GSID) moves GSID to the
+//                        token's account: "OK"
+//   GET  User/GetHeroesAndGuns/ (Bearer token) {"Heroes","Guns","Hats"} of
+//                        the stored user
+//   GET  Gift/?granted=ID,... (Bearer token) confirms the gifts the client
+//                        granted and saved, then answers the JSON array of
+//                        the gifts still waiting (Reward objects, each with
+//                        its "GiftID")
 // and GET "/" answers the reachability probe.
 //
 // Rules: every signed request without a valid token gets 401 before its body
 // is read; a token only updates its own UID (403 otherwise); the password
-// appears only in the answer that created it; unknown paths get 404, a known
-// path with another method 405; a bad config or language name 400.
+// appears only in the answer that created it; a request that names a
+// games-service identity needs the identity's proof (the assertion header,
+// Identity.h) for exactly its path, else 401: nobody is handed an account,
+// or binds or moves an identity, without it. "User/GetToken/" also accepts,
+// instead of the password, the proof of the identity bound to the account
+// (a device that took its profile from the server has no password). Unknown
+// paths get 404, a known path with another method 405; a bad config or
+// language name 400.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -48,8 +66,8 @@ struct ApiResponse {
 
 class Api {
  public:
-  Api(AccountStore& accounts, const TokenService& tokens, ContentFolder content)
-      : Accounts_(accounts), Tokens_(tokens), Content_(std::move(content)) {}
+  Api(AccountStore& accounts, const TokenService& tokens, ContentFolder content, Clock now = SystemNow)
+      : Accounts_(accounts), Tokens_(tokens), Content_(std::move(content)), Now_(std::move(now)) {}
 
   ApiResponse Handle(const ApiRequest& request);
 
@@ -62,12 +80,20 @@ class Api {
   ApiResponse GetToken(const ApiRequest& request);
   ApiResponse UpdateUser(const ApiRequest& request);
   ApiResponse BattleEnd(const ApiRequest& request);
+  ApiResponse LookUpUser(const ApiRequest& request, const std::string& path, const std::string& gamerId);
+  ApiResponse BindGamerId(const ApiRequest& request, const std::string& path, const std::string& gamerId,
+                          bool bMove);
+  ApiResponse HeroesAndGuns(const ApiRequest& request);
+  ApiResponse Gifts(const ApiRequest& request);
+  // The games-service id the request's assertion proves for `path`.
+  std::optional<std::string> ProvenGamerId(const ApiRequest& request, const std::string& path) const;
   // The UID of the request's valid bearer token.
   std::optional<std::int64_t> Authenticate(const ApiRequest& request) const;
 
   AccountStore& Accounts_;
   const TokenService& Tokens_;
   ContentFolder Content_;
+  Clock Now_;
 };
 
 }  // namespace gameserver

@@ -54,7 +54,7 @@ bool GameServer::Start() {
   Tokens_ = std::make_unique<TokenService>(std::move(secret), Def_.TokenTtlSeconds, Def_.Now);
   Accounts_ = std::make_unique<AccountStore>(Def_.DataDir + "/accounts.sqlite", Def_.Pbkdf2Iterations);
   if (!Accounts_->Ok()) return false;
-  Api_ = std::make_unique<Api>(*Accounts_, *Tokens_, ContentFolder(Def_.ConfigDir));
+  Api_ = std::make_unique<Api>(*Accounts_, *Tokens_, ContentFolder(Def_.ConfigDir), Def_.Now);
 
   Http_ = std::make_unique<httplib::SSLServer>(cert.Cert.c_str(), cert.Key.c_str());
   if (!Http_->is_valid()) {

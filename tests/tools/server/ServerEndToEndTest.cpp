@@ -149,7 +149,8 @@ TEST_F(ServerEndToEnd, AccountRoundTripAndTokens) {
     for (const auto& body : Bodies_) seen += body.find(password) != std::string::npos;
     EXPECT_EQ(seen, 1);
   }
-  EXPECT_EQ(Get("/api/User/" + std::to_string(uidA))->status, 404);  // no look-up by UID
+  // No look-up by UID: "User/" + text is the games-service look-up, which needs a proof.
+  EXPECT_EQ(Get("/api/User/" + std::to_string(uidA))->status, 401);
 }
 
 TEST_F(ServerEndToEnd, ParallelClientsGetDistinctAccounts) {

@@ -384,11 +384,13 @@ TEST_F(ServerApi, RoutingAndProbe) {
   EXPECT_EQ(Call("GET", "/").Status, 200);
   EXPECT_EQ(Call("HEAD", "/").Status, 200);
   const std::pair<const char*, const char*> notFound[] = {
-      {"GET", "/api/Nothing/"}, {"GET", "/Config/"}, {"GET", "/api/User/12345"}, {"POST", "/api/User/Delete/"},
+      {"GET", "/api/Nothing/"}, {"GET", "/Config/"}, {"GET", "/api/User/a/b"}, {"POST", "/api/User/Delete/"},
       {"GET", "/api/"},         {"GET", "/api"},     {"POST", "/api/user/"},
   };
   for (const auto& [method, path] : notFound) EXPECT_EQ(Call(method, path).Status, 404) << method << " " << path;
   EXPECT_EQ(Call("GET", "/api/User/GetToken/").Status, 405);
+  // "User/" + an identity is the look-up, which needs the identity's proof.
+  EXPECT_EQ(Call("GET", "/api/User/12345").Status, 401);
   EXPECT_EQ(Call("POST", "/api/Config/General").Status, 405);
 
   // A missing api-version header is noted, not refused.
