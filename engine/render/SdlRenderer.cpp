@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/Triangulate.h"
@@ -60,6 +61,46 @@ int PowerOfTwoAbove(float pixels) {
   while (size < pixels && size < 2048) size *= 2;
   return size;
 }
+
+std::vector<SDL_Rect>& RectScratch() {
+  static std::vector<SDL_Rect> r;
+  return r;
+}
+
+// The first pixel whose centre lies at or after `v`: the edge rule of fills.
+int PixelEdge(float v) { return static_cast<int>(std::ceil(std::clamp(v, -65536.0f, 65536.0f) - 0.5f)); }
+
+// A surface's pixels as a packed image (32-bit surfaces only).
+bool CopyPixels(SDL_Surface* s, PixelImage& out) {
+  if (!s || s->format->BytesPerPixel != 4) return false;
+  out.W = s->w;
+  out.H = s->h;
+  out.Pixels.resize(static_cast<size_t>(s->w) * s->h);
+  if (SDL_LockSurface(s) != 0) return false;
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(&out.Pixels[static_cast<size_t>(y) * s->w], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+                static_cast<size_t>(s->w) * 4);
+  SDL_UnlockSurface(s);
+  return true;
+}
+
+// A hash of a mesh's shape as it lands on screen, for its prepared image.
+struct MeshHash {
+  uint64_t H = 1469598103934665603ull;
+  void Bytes(const void* data, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) H = (H ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+void DestroyPrepared(void* image) { SDL_DestroyTexture(static_cast<SDL_Texture*>(image)); }
+
+// Meshes share one source id in the prepared cache: their key's hash tells them apart.
+constexpr uint32_t MeshSource = 0;
 }  // namespace
 
 // Where a command lands on screen: its anchor in pixels, pixels per command
@@ -81,13 +122,24 @@ struct SdlRenderer::Placement {
   }
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : Renderer_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : Renderer_(renderer), Prepared_(48u << 20, DestroyPrepared) {
   AcquireLibs();
-  if (Renderer_) SDL_SetRenderDrawBlendMode(Renderer_, SDL_BLENDMODE_BLEND);
+  if (!Renderer_) return;
+  SDL_SetRenderDrawBlendMode(Renderer_, SDL_BLENDMODE_BLEND);
+  FillBlend_ = SDL_BLENDMODE_BLEND;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(Renderer_, &info) == 0) bSoftware_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // Sprites are kept in the drawable's own layout, so copies convert nothing.
+  TargetFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_Window* window = SDL_RenderGetWindow(Renderer_)) {
+    const Uint32 f = SDL_GetWindowPixelFormat(window);
+    if (f == SDL_PIXELFORMAT_ABGR8888 || f == SDL_PIXELFORMAT_XBGR8888) TargetFormat_ = SDL_PIXELFORMAT_ABGR8888;
+  }
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  // ARGB8888: the layout SDL's blending fast paths are written for.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
     Log::Error(std::string("Could not create the offscreen surface: ") + SDL_GetError());
     return nullptr;
@@ -105,6 +157,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 }
 
 SdlRenderer::~SdlRenderer() {
+  Prepared_.Clear();
   for (auto& [key, t] : Sprites_) SDL_DestroyTexture(t.Tex);
   for (auto& [key, t] : Texts_) SDL_DestroyTexture(t.Tex);
   OwnFonts_.reset();
@@ -150,8 +203,29 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
 
 void SdlRenderer::Clear(PixelColor color) {
   ++Frame_;
+  OutputSize(OutW_, OutH_);
+  DropReplacedSprites();
   SDL_SetRenderDrawColor(Renderer_, color.R, color.G, color.B, color.A);
   SDL_RenderClear(Renderer_);
+}
+
+// A sprite from memory may have been replaced: its rasters (and what was
+// prepared from them) are made again from the new bytes.
+void SdlRenderer::DropReplacedSprites() {
+  const uint64_t generation = SpriteLibrary::MemoryGeneration();
+  if (generation == MemoryGeneration_) return;
+  MemoryGeneration_ = generation;
+  for (auto it = Sprites_.begin(); it != Sprites_.end();) {
+    if (it->first.rfind("memory:", 0) == 0) {
+      Prepared_.DropSource(it->second.Id);
+      SDL_DestroyTexture(it->second.Tex);
+      it = Sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = BrokenFiles_.begin(); it != BrokenFiles_.end();)
+    it = it->first.rfind("memory:", 0) == 0 ? BrokenFiles_.erase(it) : std::next(it);
 }
 
 void SdlRenderer::Present() {
@@ -162,7 +236,8 @@ void SdlRenderer::Present() {
 }
 
 void SdlRenderer::Execute(const DrawCommand& c) {
-  if (!Renderer_) return;
+  // Fully transparent: the tint multiplies every pixel, a mesh's vertices too.
+  if (!Renderer_ || c.Tint.A == 0) return;
   ApplyClip(c);
   Placement p;
   p.bScreen = c.bScreenSpace;
@@ -203,10 +278,40 @@ void SdlRenderer::ApplyClip(const DrawCommand& c) {
   SDL_RenderSetClipRect(Renderer_, &r);
 }
 
+// Fills without transparency replace pixels (no blending to pay for);
+// geometry and translucent fills blend.
+void SdlRenderer::SetFillBlend(PixelColor tint) {
+  const int mode = tint.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (mode == FillBlend_) return;
+  FillBlend_ = mode;
+  SDL_SetRenderDrawBlendMode(Renderer_, static_cast<SDL_BlendMode>(mode));
+}
+
+bool SdlRenderer::OffScreen(float minX, float minY, float maxX, float maxY) const {
+  if (OutW_ <= 0 || OutH_ <= 0) return false;
+  return maxX < 0.0f || maxY < 0.0f || minX > static_cast<float>(OutW_) || minY > static_cast<float>(OutH_);
+}
+
+void SdlRenderer::FillSpans(const std::vector<PixelSpan>& spans, PixelColor tint) {
+  if (spans.empty()) return;
+  auto& rects = RectScratch();
+  rects.clear();
+  const int right = OutW_ > 0 ? OutW_ + 1 : 65536;
+  for (const PixelSpan& s : spans) {
+    const int x0 = std::max(-1, s.X), x1 = std::min(right, s.X + s.W);
+    if (x1 > x0) rects.push_back(SDL_Rect{x0, s.Y, x1 - x0, 1});
+  }
+  if (rects.empty()) return;
+  SetFillBlend(tint);
+  SDL_SetRenderDrawColor(Renderer_, tint.R, tint.G, tint.B, tint.A);
+  SDL_RenderFillRects(Renderer_, rects.data(), static_cast<int>(rects.size()));
+}
+
 // Points are x, y pairs in pixels. A fan from the first point, one colour.
 void SdlRenderer::DrawFan(const std::vector<float>& pts, PixelColor tint) {
   const int n = static_cast<int>(pts.size() / 2);
   if (n < 3) return;
+  SetFillBlend(PixelColor{0, 0, 0, 0});
   auto& verts = VertexScratch();
   verts.resize(n);
   for (int i = 0; i < n; ++i) verts[i] = SDL_Vertex{{pts[2 * i], pts[2 * i + 1]}, ToSdl(tint), {0, 0}};
@@ -220,6 +325,7 @@ void SdlRenderer::DrawFan(const std::vector<float>& pts, PixelColor tint) {
 void SdlRenderer::DrawRing(const std::vector<float>& outer, const std::vector<float>& inner, PixelColor tint) {
   const int n = static_cast<int>(outer.size() / 2);
   if (n < 3 || inner.size() != outer.size()) return;
+  SetFillBlend(PixelColor{0, 0, 0, 0});
   auto& verts = VertexScratch();
   verts.resize(2 * n);
   for (int i = 0; i < n; ++i) {
@@ -243,35 +349,55 @@ void SdlRenderer::DrawRect(const DrawCommand& c, const Placement& p) {
     p.Map(hw, hh, out[4], out[5]);
     p.Map(-hw, hh, out[6], out[7]);
   };
+  auto bounds = [](const std::vector<float>& pts, float& x0, float& y0, float& x1, float& y1) {
+    x0 = std::min({pts[0], pts[2], pts[4], pts[6]}), x1 = std::max({pts[0], pts[2], pts[4], pts[6]});
+    y0 = std::min({pts[1], pts[3], pts[5], pts[7]}), y1 = std::max({pts[1], pts[3], pts[5], pts[7]});
+  };
   const float hw = std::fabs(c.W) * 0.5f, hh = std::fabs(c.H) * 0.5f;
   corners(hw, hh, Scratch_);
-  if (c.Outline <= 0.0f) {
+  float x0, y0, x1, y1;
+  bounds(Scratch_, x0, y0, x1, y1);
+  if (OffScreen(x0, y0, x1, y1)) return;
+  const float t = c.Outline > 0.0f ? std::min({c.Outline, hw, hh}) : 0.0f;
+  if (t > 0.0f) corners(hw - t, hh - t, Scratch2_);
+  // Unturned (or by quarter turns): whole pixel rectangles, which the
+  // software renderer fills row by row instead of testing triangles.
+  if (std::fabs(p.Sin) < 1e-6f || std::fabs(p.Cos) < 1e-6f) {
+    const int ox0 = PixelEdge(x0), oy0 = PixelEdge(y0), ox1 = PixelEdge(x1), oy1 = PixelEdge(y1);
+    auto& rects = RectScratch();
+    rects.clear();
+    if (t <= 0.0f) {
+      rects.push_back(SDL_Rect{ox0, oy0, ox1 - ox0, oy1 - oy0});
+    } else {
+      bounds(Scratch2_, x0, y0, x1, y1);
+      const int ix0 = PixelEdge(x0), iy0 = PixelEdge(y0), ix1 = PixelEdge(x1), iy1 = PixelEdge(y1);
+      rects.push_back(SDL_Rect{ox0, oy0, ox1 - ox0, iy0 - oy0});  // top
+      rects.push_back(SDL_Rect{ox0, iy1, ox1 - ox0, oy1 - iy1});  // bottom
+      rects.push_back(SDL_Rect{ox0, iy0, ix0 - ox0, iy1 - iy0});  // left
+      rects.push_back(SDL_Rect{ix1, iy0, ox1 - ix1, iy1 - iy0});  // right
+    }
+    std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    if (rects.empty()) return;
+    SetFillBlend(c.Tint);
+    SDL_SetRenderDrawColor(Renderer_, c.Tint.R, c.Tint.G, c.Tint.B, c.Tint.A);
+    SDL_RenderFillRects(Renderer_, rects.data(), static_cast<int>(rects.size()));
+    return;
+  }
+  if (t <= 0.0f) {
     DrawFan(Scratch_, c.Tint);
     return;
   }
-  const float t = std::min({c.Outline, hw, hh});
-  corners(hw - t, hh - t, Scratch2_);
   DrawRing(Scratch_, Scratch2_, c.Tint);
 }
 
 void SdlRenderer::DrawCircle(const DrawCommand& c, const Placement& p) {
   const float r = std::fabs(c.W) * 0.5f;
   const float pixelRadius = r * p.Scale;
-  const int segments = std::clamp(static_cast<int>(TwoPi * pixelRadius / 4.0f), 16, 128);
-  auto ring = [&](float radius, std::vector<float>& out) {
-    out.resize(2 * segments);
-    for (int i = 0; i < segments; ++i) {
-      const float a = TwoPi * i / segments;
-      p.Map(radius * std::cos(a), radius * std::sin(a), out[2 * i], out[2 * i + 1]);
-    }
-  };
-  ring(r, Scratch_);
-  if (c.Outline <= 0.0f) {
-    DrawFan(Scratch_, c.Tint);
-    return;
-  }
-  ring(std::max(0.0f, r - c.Outline), Scratch2_);
-  DrawRing(Scratch_, Scratch2_, c.Tint);
+  if (OffScreen(p.Ox - pixelRadius, p.Oy - pixelRadius, p.Ox + pixelRadius, p.Oy + pixelRadius)) return;
+  // Row by row: the pixels whose centres lie inside, one fill per row.
+  const float inner = c.Outline > 0.0f ? std::max(0.0f, r - c.Outline) * p.Scale : 0.0f;
+  CircleSpans(p.Ox, p.Oy, pixelRadius, inner, OutH_ > 0 ? 0 : -65536, OutH_ > 0 ? OutH_ : 65536, Spans_);
+  FillSpans(Spans_, c.Tint);
 }
 
 void SdlRenderer::DrawLine(const DrawCommand& c, const Placement& p) {
@@ -282,6 +408,7 @@ void SdlRenderer::DrawLine(const DrawCommand& c, const Placement& p) {
     Camera().WorldToScreen(c.W, c.H, x2, y2);
   }
   const float thick = c.Outline * p.Scale;
+  SetFillBlend(c.Tint);
   SDL_SetRenderDrawColor(Renderer_, c.Tint.R, c.Tint.G, c.Tint.B, c.Tint.A);
   const float dx = x2 - x1, dy = y2 - y1;
   const float len = std::sqrt(dx * dx + dy * dy);
@@ -297,6 +424,8 @@ void SdlRenderer::DrawLine(const DrawCommand& c, const Placement& p) {
 void SdlRenderer::DrawPolygon(const DrawCommand& c, const Placement& p) {
   const int n = static_cast<int>(c.Vertices.size());
   if (n < 3) return;
+  if (c.Name.empty() && DrawPreparedMesh(c, p)) return;
+  SetFillBlend(PixelColor{0, 0, 0, 0});
   SDL_Texture* texture = nullptr;
   if (!c.Name.empty()) {
     float maxX = 0.0f, maxY = 0.0f;
@@ -326,6 +455,168 @@ void SdlRenderer::DrawPolygon(const DrawCommand& c, const Placement& p) {
   SDL_RenderGeometry(Renderer_, texture, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
 }
 
+// A small untextured mesh (a shadow disc, a badge) is drawn once into an
+// image of its own and copied from then on; true when it is done (drawn, or
+// off screen). Large or screen-sized meshes are drawn directly.
+bool SdlRenderer::DrawPreparedMesh(const DrawCommand& c, const Placement& p) {
+  const int n = static_cast<int>(c.Vertices.size());
+  Placement local = p;
+  local.Ox = local.Oy = 0.0f;
+  MeshPoints_.resize(2 * static_cast<size_t>(n));
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int i = 0; i < n; ++i) {
+    float& sx = MeshPoints_[2 * i];
+    float& sy = MeshPoints_[2 * i + 1];
+    local.Map(c.Vertices[i].X, c.Vertices[i].Y, sx, sy);
+    x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+  }
+  if (!(x1 >= x0 && y1 >= y0)) return true;  // not finite: nothing to draw
+  if (OffScreen(p.Ox + x0, p.Oy + y0, p.Ox + x1, p.Oy + y1)) return true;
+  if (!bSoftware_) return false;
+  const int bx = static_cast<int>(std::floor(x0)) - 1, by = static_cast<int>(std::floor(y0)) - 1;
+  const int bw = static_cast<int>(std::ceil(x1)) + 1 - bx, bh = static_cast<int>(std::ceil(y1)) + 1 - by;
+  if (bw > PreparedMaxSide || bh > PreparedMaxSide) return false;
+  for (int k : c.Indices)
+    if (k < 0 || k >= n) return true;  // a broken mesh draws nothing, as before
+  MeshHash hash;
+  hash.Bytes(MeshPoints_.data(), MeshPoints_.size() * sizeof(float));
+  for (const DrawVertex& v : c.Vertices) hash.Value(v.Tint);
+  hash.Bytes(c.Indices.data(), c.Indices.size() * sizeof(int));
+  hash.Value(c.Tint);
+  PreparedKey key;
+  key.Source = MeshSource;
+  key.W = static_cast<uint16_t>(bw);
+  key.H = static_cast<uint16_t>(bh);
+  key.Extra = hash.H;
+  const PreparedCache::Entry* e = Prepared_.Find(key, Frame_);
+  if (!e) {
+    auto& idx = IndexScratch();
+    if (!c.Indices.empty()) {
+      idx = c.Indices;
+    } else {
+      idx.clear();
+      if (!Triangulate(c.Vertices, idx)) return true;
+    }
+    auto& verts = VertexScratch();
+    verts.resize(n);
+    for (int i = 0; i < n; ++i)
+      verts[i] = SDL_Vertex{{MeshPoints_[2 * i] - static_cast<float>(bx), MeshPoints_[2 * i + 1] - static_cast<float>(by)},
+                            ToSdl(Multiply(c.Vertices[i].Tint, c.Tint)),
+                            {0, 0}};
+    // Drawn without blending into a clear image: the image holds the mesh's
+    // own colours and alpha, blended once when copied.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, TargetFormat_);
+    if (!surface) return false;
+    SDL_Renderer* raster = SDL_CreateSoftwareRenderer(surface);
+    if (!raster) {
+      SDL_FreeSurface(surface);
+      return false;
+    }
+    SDL_SetRenderDrawColor(raster, 0, 0, 0, 0);
+    SDL_RenderClear(raster);
+    SDL_SetRenderDrawBlendMode(raster, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(raster, nullptr, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
+    SDL_RenderFlush(raster);
+    SDL_DestroyRenderer(raster);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(Renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!tex) return false;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    e = Prepared_.Add(key, {tex, bw, bh, static_cast<size_t>(bw) * bh * 4, 0}, Frame_);
+  }
+  BlitPrepared(*e, static_cast<int>(std::lround(p.Ox)) + bx, static_cast<int>(std::lround(p.Oy)) + by,
+               PixelColor{255, 255, 255, 255});
+  return true;
+}
+
+void SdlRenderer::BlitPrepared(const PreparedCache::Entry& e, int x, int y, PixelColor tint) {
+  auto* tex = static_cast<SDL_Texture*>(e.Image);
+  SDL_SetTextureColorMod(tex, tint.R, tint.G, tint.B);
+  SDL_SetTextureAlphaMod(tex, tint.A);
+  const SDL_Rect dst{x, y, e.W, e.H};
+  SDL_RenderCopy(Renderer_, tex, nullptr, &dst);
+}
+
+const PreparedCache::Entry* SdlRenderer::PreparedSprite(const Texture& tex, const PreparedKey& key) {
+  if (const PreparedCache::Entry* e = Prepared_.Find(key, Frame_)) return e;
+  SourcePixels& px = *tex.Pixels;
+  // From the raster, or from its half when the raster is far larger, so
+  // the bilinear read never skips texels.
+  const PixelImage* src = &px.Full;
+  if (px.Full.W >= 3 * key.W / 2 + 1 && px.Full.H >= 3 * key.H / 2 + 1) {
+    if (!px.Half) px.Half = std::make_unique<PixelImage>(HalveImage(px.Full));
+    src = px.Half.get();
+  }
+  PixelImage img = TurnAndScale(*src, key.W, key.H, key.Degrees(), key.Flip & 1, key.Flip & 2);
+  if (img.W <= 0 || img.H <= 0) return nullptr;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(img.Pixels.data(), img.W, img.H, 32, img.W * 4, TargetFormat_);
+  SDL_Texture* t = surface ? SDL_CreateTextureFromSurface(Renderer_, surface) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return Prepared_.Add(key, {t, img.W, img.H, img.Pixels.size() * 4, 0}, Frame_);
+}
+
+// A sprite larger than any prepared image, unturned (the zone's circle):
+// tile by tile over what shows, empty tiles skipped, runs of one flat colour
+// filled, the rest copied scaled in runs. False when it cannot.
+bool SdlRenderer::DrawLargeSprite(const DrawCommand& c, const Placement& p, const Texture& tex, float pw, float ph) {
+  if (OutW_ <= 0 || OutH_ <= 0) return false;
+  SourcePixels& px = *tex.Pixels;
+  const PixelImage& img = px.Full;
+  if (img.W <= 0 || img.H <= 0) return false;
+  if (!px.Tiles) px.Tiles = std::make_unique<TileMap>(MapTiles(img));
+  const TileMap& tiles = *px.Tiles;
+  const float left = p.Ox - pw * 0.5f, top = p.Oy - ph * 0.5f;
+  const float sx = pw / static_cast<float>(img.W), sy = ph / static_cast<float>(img.H);
+  const float tw = static_cast<float>(tiles.Size) * sx, th = static_cast<float>(tiles.Size) * sy;
+  auto edgeX = [&](int col) { return PixelEdge(left + static_cast<float>(std::min(col * tiles.Size, img.W)) * sx); };
+  auto edgeY = [&](int row) { return PixelEdge(top + static_cast<float>(std::min(row * tiles.Size, img.H)) * sy); };
+  auto clampTile = [](float v, int count) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(count))); };
+  const int colA = clampTile(std::floor(-left / tw), tiles.Cols);
+  const int colB = clampTile(std::ceil((static_cast<float>(OutW_) - left) / tw), tiles.Cols);
+  const int rowA = clampTile(std::floor(-top / th), tiles.Rows);
+  const int rowB = clampTile(std::ceil((static_cast<float>(OutH_) - top) / th), tiles.Rows);
+  SDL_SetTextureColorMod(tex.Tex, c.Tint.R, c.Tint.G, c.Tint.B);
+  SDL_SetTextureAlphaMod(tex.Tex, c.Tint.A);
+  SDL_PixelFormat* format = SDL_AllocFormat(TargetFormat_);
+  if (!format) return false;
+  for (int row = rowA; row < rowB; ++row) {
+    const int ya = edgeY(row), yb = edgeY(row + 1);
+    if (yb <= ya) continue;
+    for (int col = colA; col < colB;) {
+      const TileMap::EKind kind = tiles.KindAt(col, row);
+      int end = col + 1;
+      if (kind == TileMap::EKind::Empty) {
+        while (end < colB && tiles.KindAt(end, row) == TileMap::EKind::Empty) ++end;
+      } else if (kind == TileMap::EKind::Flat) {
+        const uint32_t colour = tiles.ColorAt(col, row);
+        while (end < colB && tiles.KindAt(end, row) == TileMap::EKind::Flat && tiles.ColorAt(end, row) == colour) ++end;
+        PixelColor pc;
+        SDL_GetRGBA(colour, format, &pc.R, &pc.G, &pc.B, &pc.A);
+        pc = Multiply(pc, c.Tint);
+        const SDL_Rect r{edgeX(col), ya, edgeX(end) - edgeX(col), yb - ya};
+        if (pc.A > 0 && r.w > 0) {
+          SetFillBlend(pc);
+          SDL_SetRenderDrawColor(Renderer_, pc.R, pc.G, pc.B, pc.A);
+          SDL_RenderFillRect(Renderer_, &r);
+        }
+      } else {
+        while (end < colB && tiles.KindAt(end, row) == TileMap::EKind::Mixed) ++end;
+        const int s0 = col * tiles.Size, s1 = std::min(end * tiles.Size, img.W);
+        const int t0 = row * tiles.Size, t1 = std::min((row + 1) * tiles.Size, img.H);
+        const SDL_Rect src{s0, t0, s1 - s0, t1 - t0};
+        const SDL_Rect dst{edgeX(col), ya, edgeX(end) - edgeX(col), yb - ya};
+        if (dst.w > 0) SDL_RenderCopy(Renderer_, tex.Tex, &src, &dst);
+      }
+      col = end;
+    }
+  }
+  SDL_FreeFormat(format);
+  return true;
+}
+
 const SdlRenderer::Texture* SdlRenderer::SpriteTexture(const std::string& path, int pixelSize) {
   const bool bSvg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
   // The key is built in a reused buffer: a steady frame looks up every sprite.
@@ -345,6 +636,20 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(const std::string& path, 
     surface = bSvg ? IMG_LoadSizedSVG_RW(rw, pixelSize, 0) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
   }
+  // The software renderer keeps the pixels in its own layout, and a copy on
+  // our side to prepare scaled and turned images from.
+  std::shared_ptr<SourcePixels> pixels;
+  if (surface && bSoftware_ && surface->format->BytesPerPixel == 4 && surface->format->Amask != 0) {
+    if (surface->format->format != TargetFormat_) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, TargetFormat_, 0);
+      if (converted) {
+        SDL_FreeSurface(surface);
+        surface = converted;
+      }
+    }
+    pixels = std::make_shared<SourcePixels>();
+    if (surface->format->format != TargetFormat_ || !CopyPixels(surface, pixels->Full)) pixels.reset();
+  }
   SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(Renderer_, surface) : nullptr;
   if (!tex) {
     Log::Error("Sprite could not be loaded: " + path);
@@ -353,13 +658,16 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(const std::string& path, 
     return nullptr;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  Texture t{tex, surface->w, surface->h, Frame_};
+  Texture t{tex, surface->w, surface->h, Frame_, NextSourceId_++, std::move(pixels)};
   SDL_FreeSurface(surface);
-  return &Sprites_.emplace(KeyScratch_, t).first->second;
+  return &Sprites_.emplace(KeyScratch_, std::move(t)).first->second;
 }
 
 void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
   const float pw = std::fabs(c.W) * p.Scale, ph = std::fabs(c.H) * p.Scale;
+  // Whatever its turn, the sprite stays within its half diagonal of its centre.
+  const float reach = 0.5f * std::sqrt(pw * pw + ph * ph);
+  if (OffScreen(p.Ox - reach, p.Oy - reach, p.Ox + reach, p.Oy + reach)) return;
   const Texture* tex = nullptr;
   if (!c.bPlaceholder) tex = SpriteTexture(Sprites().Resolve(c.Name), PowerOfTwoAbove(std::max(pw, ph)));
   if (!tex) {
@@ -376,14 +684,31 @@ void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
   int flip = SDL_FLIP_NONE;
   if (c.bFlipX) flip |= SDL_FLIP_HORIZONTAL;
   if (c.bFlipY) flip |= SDL_FLIP_VERTICAL;
+  if (bSoftware_ && tex->Pixels) {
+    if (c.Rotation == 0.0f && flip == SDL_FLIP_NONE && (pw > PreparedMaxSide || ph > PreparedMaxSide) &&
+        DrawLargeSprite(c, p, *tex, pw, ph))
+      return;
+    if (const auto key = MakePreparedKey(tex->Id, pw, ph, c.Rotation, c.bFlipX, c.bFlipY)) {
+      const PreparedCache::Entry* e = nullptr;
+      PreparedCache::Entry raster{tex->Tex, tex->W, tex->H, 0, 0};
+      if (key->Steps == 0 && key->Flip == 0 && key->W == tex->W && key->H == tex->H)
+        e = &raster;  // the raster already has the size on screen
+      else
+        e = PreparedSprite(*tex, *key);
+      if (e) {
+        BlitPrepared(*e, static_cast<int>(std::lround(p.Ox - 0.5f * static_cast<float>(e->W))),
+                     static_cast<int>(std::lround(p.Oy - 0.5f * static_cast<float>(e->H))), c.Tint);
+        return;
+      }
+    }
+  }
   SDL_SetTextureColorMod(tex->Tex, c.Tint.R, c.Tint.G, c.Tint.B);
   SDL_SetTextureAlphaMod(tex->Tex, c.Tint.A);
   // An unturned sprite far larger than the screen (the zone's circle spans
   // the arena) is copied only where it shows: the software renderer scales a
   // copy through an image of the whole destination, tens of megabytes a
   // frame for the zone alone.
-  int outW = 0, outH = 0;
-  OutputSize(outW, outH);
+  const int outW = OutW_, outH = OutH_;
   const SDL_FRect view{0.0f, 0.0f, static_cast<float>(outW), static_cast<float>(outH)};
   if (c.Rotation == 0.0f && flip == SDL_FLIP_NONE && outW > 0 && outH > 0 && (dst.w > view.w || dst.h > view.h)) {
     SDL_FRect shown;
@@ -409,7 +734,7 @@ const SdlRenderer::Texture* SdlRenderer::TextTexture(const std::string& text, in
   SDL_Surface* surface = Fonts().Render(text, pixelSize);
   if (!surface) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(Renderer_, surface);
-  Texture t{tex, surface->w, surface->h, Frame_};
+  Texture t{tex, surface->w, surface->h, Frame_, 0, nullptr};
   SDL_FreeSurface(surface);
   if (!tex) return nullptr;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

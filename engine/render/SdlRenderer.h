@@ -16,13 +16,26 @@
 // - A command's clip rectangle limits its pixels (SDL's clip rect).
 // - An offscreen renderer draws into a memory surface with the software
 //   renderer and needs no display: tests and tools use it.
+// - On a software renderer (offscreen, or a window without a GPU) pixels are
+//   costly, so draws avoid SDL's slow paths: a sprite that is scaled, turned
+//   or flipped is drawn from a prepared image (PreparedCache.h) with a plain
+//   copy; a sprite too large for that is drawn tile by tile, empty tiles
+//   skipped and flat ones filled; small untextured meshes (shadow discs) are
+//   prepared the same way. Sprites from memory that are replaced drop their
+//   rasters and prepared images at the next frame.
+// - On every renderer, rectangles that are not turned are filled as pixel
+//   rectangles, circles and rings row by row (the pixels whose centres lie
+//   inside), and draws entirely outside the drawable or fully transparent
+//   are skipped.
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/FontSet.h"
+#include "engine/render/PreparedCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftRaster.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -53,6 +66,8 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* Native() const { return Renderer_; }
   size_t CachedTextures() const { return Sprites_.size(); }
   size_t CachedTexts() const { return Texts_.size(); }
+  const PreparedCache& Prepared() const { return Prepared_; }
+  bool IsSoftware() const { return bSoftware_; }
 
  protected:
   void Clear(PixelColor color) override;
@@ -60,10 +75,18 @@ class SdlRenderer : public Renderer {
   void Present() override;
 
  private:
+  // A raster's pixels on our side (software renderer only), for preparing.
+  struct SourcePixels {
+    PixelImage Full;
+    std::unique_ptr<PixelImage> Half;  // made on first need
+    std::unique_ptr<TileMap> Tiles;    // made on first need
+  };
   struct Texture {
     SDL_Texture* Tex = nullptr;
     int W = 0, H = 0;
     unsigned long LastUsed = 0;
+    uint32_t Id = 0;  // the source of its prepared images
+    std::shared_ptr<SourcePixels> Pixels;
   };
   struct Placement;
 
@@ -75,6 +98,14 @@ class SdlRenderer : public Renderer {
   void DrawText(const DrawCommand& c, const Placement& p);
   void DrawRing(const std::vector<float>& outer, const std::vector<float>& inner, PixelColor tint);
   void DrawFan(const std::vector<float>& points, PixelColor tint);
+  void FillSpans(const std::vector<PixelSpan>& spans, PixelColor tint);
+  void SetFillBlend(PixelColor tint);
+  bool OffScreen(float minX, float minY, float maxX, float maxY) const;
+  bool DrawLargeSprite(const DrawCommand& c, const Placement& p, const Texture& tex, float pw, float ph);
+  const PreparedCache::Entry* PreparedSprite(const Texture& tex, const PreparedKey& key);
+  bool DrawPreparedMesh(const DrawCommand& c, const Placement& p);
+  void BlitPrepared(const PreparedCache::Entry& e, int x, int y, PixelColor tint);
+  void DropReplacedSprites();
   const Texture* SpriteTexture(const std::string& path, int pixelSize);
   const Texture* TextTexture(const std::string& text, int pixelSize);
   FontSet& Fonts();
@@ -94,6 +125,15 @@ class SdlRenderer : public Renderer {
   std::string KeyScratch_;     // cache keys, built in place every draw
   DrawCommand Placeholder_;    // the box drawn for a missing sprite
   unsigned long Frame_ = 0;
+  bool bSoftware_ = false;
+  uint32_t TargetFormat_ = 0;  // the drawable's pixel format (software renderer)
+  int OutW_ = 0, OutH_ = 0;    // the drawable's size this frame
+  int FillBlend_ = -1;         // the draw blend mode last set for fills
+  uint32_t NextSourceId_ = 1;
+  uint64_t MemoryGeneration_ = 0;
+  PreparedCache Prepared_;
+  std::vector<PixelSpan> Spans_;
+  std::vector<float> MeshPoints_;
 };
 
 }  // namespace engine

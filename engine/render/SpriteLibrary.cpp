@@ -53,6 +53,8 @@ std::shared_ptr<const std::string> SpriteLibrary::MemoryBytes(const std::string&
   return it == Memory().ByPath.end() ? nullptr : it->second;
 }
 
+std::uint64_t SpriteLibrary::MemoryGeneration() { return Memory().Generation; }
+
 const std::string& SpriteLibrary::Resolve(const std::string& name) {
   if (MemoryGeneration_ != Memory().Generation) {
     Known_.clear();

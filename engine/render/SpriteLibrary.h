@@ -29,6 +29,8 @@ class SpriteLibrary {
   static void RemoveFromMemory(const std::string& name);
   // The bytes behind a "memory:" answer of Resolve; null for anything else.
   static std::shared_ptr<const std::string> MemoryBytes(const std::string& resolved);
+  // Grows whenever a sprite from memory is added, replaced or removed.
+  static std::uint64_t MemoryGeneration();
 
  private:
   std::string Folder_;
