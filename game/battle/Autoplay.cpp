@@ -28,6 +28,9 @@
 #include "game/data/User.h"
 #include "game/data/UserInventory.h"
 #include "game/services/AssetsStorage.h"
+#include "game/ui/NoInternetPanel.h"
+#include "game/ui/TermsPanel.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -122,7 +125,7 @@ void Autoplay::OnSceneLoaded(const std::string& Scene, engine::LoadSceneMode) {
   // from the next frame (not inside this load).
   if (Scene != Constants::Scenes::Lobby || bHasMatch_) return;
   Invoke([] {
-    if (Game::Exist()) Game::I()->LoadScene(Game::SceneTypes::CAMPAIGN);
+    if (Game::Exist()) Game::I()->LoadSceneBehindLoader(Game::SceneTypes::CAMPAIGN);
   }, 0.0f);
 }
 
@@ -197,7 +200,44 @@ int Autoplay::SoftCurrency() const {
   return soft ? soft->Amount : 0;
 }
 
+void Autoplay::AnswerStartUpPanel() {
+  UIManager* ui = Game::Exist() ? Game::I()->UI() : nullptr;
+  if (!ui) return;
+  const std::vector<IPanel*> open = ui->OpenPanels();
+  engine::Component* top = open.empty() ? nullptr : &open.back()->PanelComponent();
+  auto* terms = dynamic_cast<TermsPanel*>(top);
+  auto* offline = dynamic_cast<NoInternetPanel*>(top);
+  const Panel* panel = terms ? static_cast<const Panel*>(terms) : offline;
+  if (!panel) {
+    Question_.Reset();
+    return;
+  }
+  // A player reads it first: the wait starts once it has fully opened.
+  if (!panel->IsPanelShown || panel->IsShowingAnim || panel->IsClosingAnim) return;
+  if (Question_.Get() != top) {
+    Question_ = engine::Handle<engine::Component>(top);
+    AnswerAt_ = engine::Time::GameTime() + kAnswerDelay;
+    return;
+  }
+  if (engine::Time::GameTime() < AnswerAt_) return;
+  Question_.Reset();
+  if (terms) {
+    engine::Log::Info(kAcceptedTerms, this);
+    if (engine::Button* accept = terms->AcceptButton.Get())
+      accept->Press();
+    else
+      terms->OnAcceptClick();
+  } else {
+    engine::Log::Info(kPlaysOffline, this);
+    if (engine::Button* ok = offline->OkButton.Get())
+      ok->Press();
+    else
+      offline->OnOkClick();
+  }
+}
+
 void Autoplay::LateUpdate() {
+  if (!bHasMatch_) AnswerStartUpPanel();
   const BrawlMode* brawl = Brawl_.Get();
   if (!brawl || !brawl->BState || bBooked_) return;
   Snapshot();

@@ -23,6 +23,10 @@
 //   itself clears kills and levels.
 // - Everything it draws comes from the match's random source, so one seed
 //   gives one line.
+// - The start-up's questions are answered as a player would, half a second
+//   after they have opened, and logged: the terms of use are accepted, the
+//   no-connection notice is taken with OK. A later start plays on from the
+//   lobby behind the loader overlay, as the play button does.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +51,10 @@ class Autoplay : public engine::Component {
   static constexpr std::string_view kLinePrefix = "match: ";
   static constexpr std::string_view kNoBrainTemplate = "Autoplay: no bot brain for the player's hero";
   static constexpr std::string_view kNoFreeMatch = "Autoplay: the free match could not be set up";
+  static constexpr std::string_view kAcceptedTerms = "Autoplay: accepted the terms of use";
+  static constexpr std::string_view kPlaysOffline = "Autoplay: took the no-connection notice, playing offline";
+  // Seconds a start-up question stays open before it is answered.
+  static constexpr float kAnswerDelay = 0.5f;
 
   struct FSettings {
     std::string Map;  // a free match on this scene; empty: the match the start leads to
@@ -89,10 +97,14 @@ class Autoplay : public engine::Component {
   void OnBrawlOver(int WinTeamID, int PlayerLevel);
   void DriveThePlayer(BrawlMode& Brawl);
   void Snapshot();
+  // Presses the button of an open start-up question once it has waited.
+  void AnswerStartUpPanel();
   std::string MakeLine(const char* Result, int WinTeamID) const;
   int SoftCurrency() const;
 
   engine::Connection SceneLoaded_;
+  engine::Handle<engine::Component> Question_;
+  double AnswerAt_ = 0.0;
   engine::Handle<BrawlMode> Brawl_;
   engine::Handle<AIAgent> Brain_;
   engine::Handle<AutoplayCardPanel> Cards_;

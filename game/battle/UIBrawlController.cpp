@@ -197,10 +197,14 @@ void UIBrawlController::ShowSafeIslandAds(std::function<void()> OnAdWatched, boo
 }
 
 bool UIBrawlController::ShowLoader(int HelpIndex, const std::string& HelpText, std::function<void()> OnFinish) {
-  (void)HelpIndex;
   if (!bHasLoader) return false;
   ++LoaderShown;
   LoaderHelpText = HelpText;
+  if (UILoaderBetween* loader = Loader.Get()) {
+    loader->EnableFakeTextAndHelp(HelpIndex, HelpText);
+    loader->Show(std::move(OnFinish));
+    return true;
+  }
   // The overlay covers the screen before its finish action runs: never
   // inside the trigger or popup callback that asked for it.
   if (OnFinish) Invoke(std::move(OnFinish), 0.0f);

@@ -22,8 +22,10 @@
 //   told otherwise (an ad is never watched for the player by default); a
 //   taken offer runs its action first, then the close callback with true;
 //   a price the user cannot pay closes it unused.
-// - The loader between locations is shown when bHasLoader; the stand-in
-//   finishes it in the next delayed-call phase.
+// - The loader between locations is shown when bHasLoader: the map's
+//   loader overlay (Loader) with the tip, its finish once it covers the
+//   screen; without an overlay the stand-in finishes it in the next
+//   delayed-call phase.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,7 @@
 #include "game/data/BoostConfig.h"
 #include "game/data/Resource.h"
 #include "game/framework/GeneralTypes.h"
+#include "game/ui/UILoaderBetween.h"
 
 namespace engine {
 class Transform;
@@ -97,10 +100,13 @@ class UIBrawlController : public engine::Component {
     a.Field("bAutofire", bAutofire);
     a.Field("SafeIslandChoice", SafeIslandChoice);
     a.Field("bHasLoader", bHasLoader);
+    a.Field("Loader", Loader);
   }
 
   // ---- read by the match
   engine::Handle<BrawlMode> Brawl;
+  // The map's loader overlay; set in the scene editor.
+  engine::Handle<UILoaderBetween> Loader;
   int AttemptNumber = 1;
 
   // ---- what the stand-in shows (read by tests and the windowed run's log)

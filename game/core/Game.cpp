@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ReviewService.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/battle/BrawlDataGenerator.h"
@@ -30,6 +31,7 @@
 #include "game/services/ServerManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/LobbyMode.h"
+#include "game/ui/UILoaderBetween.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/widgets/Widgets.h"
 
@@ -58,6 +60,7 @@ void RegisterGameComponents() {
   r.Register<LobbyMode>();
   r.Register<BrawlMode>();
   RegisterWidgetComponents();
+  RegisterLoaderComponents();
 }
 
 namespace {
@@ -99,6 +102,10 @@ game::User* Game::User() const {
 }
 
 void Game::InitFirst() {
+  // The desktop's review flow opens the game's page, unless a service (a
+  // test's) is installed already.
+  if (!engine::IsReviewServiceInstalled())
+    engine::SetReviewService(std::make_shared<engine::DesktopReviewService>(ReviewPageUrl));
   EnsurePersistence();
   InitGameComponents();
   ConnectExtensionServices();
@@ -251,7 +258,42 @@ void Game::LoadCampaignScene(int CampaignIndex, int ChapterIndex) {
 void Game::OnSceneLoaded(const std::string& SceneName, engine::LoadSceneMode) {
   if (UIManager* ui = UI()) ui->ResetForNewScene();
   engine::Log::Info(std::string(kSceneLoaded) + SceneName, &GetGameObject());
-  if (SceneName == Constants::Scenes::Lobby) OnLobbySceneLoaded();
+  // Whatever scene comes next, a sale wait of the lobby left ends here.
+  DropSaleWait();
+  const bool bLobby = SceneName == Constants::Scenes::Lobby;
+  if (bLobby) OnLobbySceneLoaded();
+  HideArrivalLoader(bLobby);
+}
+
+UILoaderBetween* Game::SceneLoader() { return engine::FindFirstObjectOfType<UILoaderBetween>(true); }
+
+void Game::LoadSceneBehindLoader(SceneTypes Type) {
+  UILoaderBetween* loader = SceneLoader();
+  if (!loader) {
+    LoadScene(Type);
+    return;
+  }
+  const bool bToBrawl = Type == SceneTypes::CAMPAIGN;
+  if (UIManager* ui = UI()) {
+    const int tip = ui->GetLoaderHelpIndex(bToBrawl);
+    const game::Locale* locale = Locale();
+    const std::string key = UILoaderBetween::HelpKey(tip);
+    loader->EnableFakeTextAndHelp(tip, locale ? locale->Get(key) : key);
+  }
+  engine::Handle<Game> self(this);
+  loader->Show([self, Type] {
+    if (Game* root = self.Get()) root->LoadScene(Type);
+  });
+}
+
+void Game::HideArrivalLoader(bool bLobby) {
+  UILoaderBetween* loader = SceneLoader();
+  if (!loader) return;
+  // The lobby repeats a tip only once one into a match was taken: before
+  // that its counter still holds a match tip.
+  const UIManager* ui = UI();
+  const bool bTip = !bLobby || (ui && ui->LoaderHelplobbyIndex >= 0);
+  loader->Hide(bTip, !bLobby, {});
 }
 
 void Game::OnLobbySceneLoaded() {
@@ -278,6 +320,7 @@ void Game::OnLobbySceneLoaded() {
 
 void Game::OnBrawlSceneLoaded(BrawlMode* BModeToSet) {
   Lobby_.Reset();
+  DropSaleWait();
   Brawl_ = engine::Handle<BrawlMode>(BModeToSet);
   if (!BModeToSet) return;
   // Remove before adding: a controller that registers twice keeps one

@@ -15,6 +15,15 @@
 //   every load the UI manager resets its panel stack; the lobby's
 //   controller is initialised when "Lobby" loads; a map's match controller
 //   registers itself (OnBrawlSceneLoaded).
+// - A player's scene change goes behind the loader overlay: the leaving
+//   scene takes the next tip of its direction (into a match 0, 1, 0, ...;
+//   to the lobby 2, 3, 3, ...), shows it and fades the overlay in, then
+//   loads (LoadSceneBehindLoader); every arriving scene fades its overlay
+//   out with the same tip. The lobby repeats a tip only once a tip into a
+//   match has been taken.
+// - The sale popup that waits for the sale catalogue belongs to the lobby
+//   entry that asked for it: leaving the lobby drops the wait, so it never
+//   opens in a match.
 // - The match reward: each start or restart of a match subscribes
 //   OnBrawlOver to the match's over event exactly once (a restart without a
 //   match-over never leaves a second subscription), and OnBrawlOver removes
@@ -40,6 +49,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/events/Event.h"
 #include "engine/formats/DateTime.h"
+#include "engine/loop/Task.h"
 #include "game/data/Resource.h"
 #include "game/data/Reward.h"
 #include "game/framework/AManager.h"
@@ -68,6 +78,8 @@ class NewEntriesController;
 class Gacha;
 class LobbyMode;
 class BrawlMode;
+class UILoaderBetween;
+struct SaleData;
 class User;
 class UserInventory;
 struct GunInfo;
@@ -117,6 +129,8 @@ class Game : public AManager<Game> {
   // Editor field: whether this run talks to the game server. The desktop
   // build plays offline unless a server is chosen on the command line.
   bool bUseServer = false;
+  // Editor field: the game's page the desktop review flow opens (https only).
+  std::string ReviewPageUrl = "https://tamrick.io/arena";
 
   // A run that plays its matches by itself (the headless autoplay) sets
   // these: the scene the start-up launches instead of its own choice (empty:
@@ -142,6 +156,7 @@ class Game : public AManager<Game> {
   template <class A>
   void Reflect(A& a) {
     a.Field("bUseServer", bUseServer);
+    a.Field("ReviewPageUrl", ReviewPageUrl);
   }
 
   // --- start-up
@@ -156,6 +171,13 @@ class Game : public AManager<Game> {
   void OnBrawlSceneLoaded(BrawlMode* BModeToSet);
   void OnSceneLoaded(const std::string& SceneName, engine::LoadSceneMode Mode);
   void OnLobbySceneLoaded();
+  // Leaves the current scene behind its loader overlay with the next tip
+  // of the direction (into a match for CAMPAIGN); without an overlay the
+  // scene loads at once.
+  void LoadSceneBehindLoader(SceneTypes Type);
+  // The loader overlay of the loaded scenes, inactive ones included; none
+  // when there is none.
+  static UILoaderBetween* SceneLoader();
 
   // --- the match hook
   void OnBrawlRestart(BrawlMode& brawl);
@@ -215,8 +237,32 @@ class Game : public AManager<Game> {
   // version changed have passed the config's counts (3, 1, 24 and 3 without
   // a general config).
   bool CheckRateUsPanelConditions() const;
-  // Not yet built (the sale catalogue and its popup do not exist): no popup.
-  void CheckShowSalePopup() {}
+  // The player chose to rate the game: OnRateGameEvent, this build marked
+  // as rated, the review asked for (AskUserForReview) and reported.
+  void RateGame();
+  // The review flow of the review service: asked for, then launched; an
+  // error code of either step is logged and ends it.
+  engine::Task AskUserForReview();
+  static constexpr std::string_view kReviewRequestFailed = "Review request failed, error code: ";
+  static constexpr std::string_view kReviewLaunchFailed = "Review launch failed, error code: ";
+  // The sale popup at lobby entry: when switched on and its cool-down has
+  // passed, the sale of the highest priority opens (waiting for the sale
+  // catalogue when it has not arrived; the wait ends with the lobby).
+  void CheckShowSalePopup();
+
+  // The lobby's sale catalogue, as the sale popup reads it. The shop sets
+  // it; none: no catalogue, no popup.
+  class ISaleCatalogue {
+   public:
+    virtual ~ISaleCatalogue() = default;
+    // The catalogue of this lobby entry has arrived.
+    virtual bool HasArrived() const = 0;
+    // The sale of the highest priority; none when there is no sale.
+    virtual const SaleData* GetSaleWithHighestPriority() const = 0;
+    // Raised when the catalogue arrives.
+    engine::Event<void()> OnSalesArrived;
+  };
+  std::shared_ptr<ISaleCatalogue> SaleCatalogue;
 
   Game();
   ~Game() override;
@@ -226,6 +272,11 @@ class Game : public AManager<Game> {
 
  private:
   void EnsurePersistence();
+  // Fades the arriving scene's loader overlay out (with its tip).
+  void HideArrivalLoader(bool bLobby);
+  void OnSalesArrived();
+  void ShowSalePopupNow();
+  void DropSaleWait();
   void ConnectExtensionServices();
   void DisconnectExtensionServices();
 
@@ -252,6 +303,8 @@ class Game : public AManager<Game> {
   std::unique_ptr<engine::KeyValueStore> Store_;
   engine::Connection SceneLoadedHook_;
   engine::Connection ResChangeHook_;
+  engine::Connection SaleWait_;
+  engine::Handle<LobbyMode> SaleWaitLobby_;
   bool bExtensionServicesConnected_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ReviewService.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
 #include "game/data/CampaignProgress.h"
@@ -16,6 +17,7 @@
 #include "game/data/UserManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/ui/LobbyMode.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -73,7 +75,7 @@ bool Game::IsCanUpgradeItemForAds(const GunInfo* Gun, const HeroInfo* Hero, cons
   const UserInventory* inventory = InventoryOf(*this);
   if (inventory && inventory->Has(*cost)) return false;
   const AdsManager* ads = Ads();
-  return ads && ads->IsRewardedAvailable();
+  return ads && ads->HasLoadedAd(true);
 }
 
 bool Game::UpgradeItem(const GunInfo* Gun, const HeroInfo* Hero, const HatInfo* Hat, int NewLevel,
@@ -179,6 +181,93 @@ bool Game::CheckRateUsPanelConditions() const {
   if (progress.Campaign <= 0 && progress.Chapter < minChapter) return false;
   if (engine::DateTime::Now().SecondsSince(persist->GetRateGameTime()) < hoursBetween * 3600.0) return false;
   return persist->NumFights() >= minFights;
+}
+
+namespace {
+// The rate-us report, once the analytics manager has it.
+template <class A>
+void ReportRateUs(A& analytics, int result) {
+  if constexpr (requires { analytics.RateUs(result); }) analytics.RateUs(result);
+}
+
+// One answer of the review service, however soon it comes.
+struct FReviewAnswer {
+  bool bDone = false;
+  int Error = engine::kReviewOk;
+  engine::FReviewInfo Info;
+};
+}  // namespace
+
+void Game::RateGame() {
+  OnRateGameEvent.Invoke();
+  if (Persistence* persist = GamePersist()) persist->SetRateGame();
+  StartTask(AskUserForReview());
+  if (AnalyticsManager* analytics = Analytics()) ReportRateUs(*analytics, 5);
+}
+
+engine::Task Game::AskUserForReview() {
+  auto answer = std::make_shared<FReviewAnswer>();
+  engine::Review().RequestReviewFlow([answer](int error, engine::FReviewInfo info) {
+    answer->bDone = true;
+    answer->Error = error;
+    answer->Info = std::move(info);
+  });
+  engine::WaitUntil requested([answer] { return answer->bDone; });
+  co_await requested;
+  if (answer->Error != engine::kReviewOk) {
+    engine::Log::Error(std::string(kReviewRequestFailed) + std::to_string(answer->Error), this);
+    co_return;
+  }
+  answer->bDone = false;
+  engine::Review().LaunchReviewFlow(answer->Info, [answer](int error) {
+    answer->bDone = true;
+    answer->Error = error;
+  });
+  engine::WaitUntil launched([answer] { return answer->bDone; });
+  co_await launched;
+  if (answer->Error != engine::kReviewOk)
+    engine::Log::Error(std::string(kReviewLaunchFailed) + std::to_string(answer->Error), this);
+}
+
+void Game::CheckShowSalePopup() {
+  const Persistence* persist = GamePersist();
+  if (!persist || !persist->IsShowSalesPopup()) return;
+  const Configs* configs = GameConfigs();
+  if (!configs || !configs->General) return;
+  const double hours = engine::DateTime::Now().SecondsSince(persist->SalePanelTimeShown()) / 3600.0;
+  if (!(hours > configs->General->SalePopupHoursCooldown)) return;
+  ISaleCatalogue* catalogue = SaleCatalogue.get();
+  if (!catalogue || !Lobby()) return;
+  if (catalogue->HasArrived()) {
+    ShowSalePopupNow();
+    return;
+  }
+  // Wait for this lobby entry's catalogue; leaving the lobby drops the wait.
+  DropSaleWait();
+  SaleWaitLobby_ = Lobby_;
+  SaleWait_ = catalogue->OnSalesArrived.Add(this, &Game::OnSalesArrived);
+}
+
+void Game::OnSalesArrived() {
+  const bool bSameLobby = SaleWaitLobby_ && SaleWaitLobby_.Get() == Lobby() && !Brawl();
+  DropSaleWait();
+  if (bSameLobby) ShowSalePopupNow();
+}
+
+void Game::DropSaleWait() {
+  SaleWait_.Disconnect();
+  SaleWaitLobby_.Reset();
+}
+
+void Game::ShowSalePopupNow() {
+  Persistence* persist = GamePersist();
+  ISaleCatalogue* catalogue = SaleCatalogue.get();
+  // The popup belongs to the lobby: never over a match.
+  if (!persist || !catalogue || !Lobby() || Brawl()) return;
+  const SaleData* sale = catalogue->GetSaleWithHighestPriority();
+  if (!sale) return;
+  persist->SetSalePanelTimeShown(engine::DateTime::Now());
+  if (UIManager* ui = UI()) ui->ShowSaleInfoPanel(sale, {});
 }
 
 void Game::SetLocationBestReached(int NewLocation) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/Tween.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/core/Game.h"
 #include "game/data/ConfigLoader.h"
@@ -18,6 +20,11 @@
 #include "game/services/AnalyticsManager.h"
 #include "game/services/AssetsStorage.h"
 #include "game/services/Locale.h"
+#include "game/services/ServerManager.h"
+#include "game/ui/NoInternetPanel.h"
+#include "game/ui/StartupErrorPanel.h"
+#include "game/ui/TermsPanel.h"
+#include "game/ui/UILoaderBetween.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -29,6 +36,21 @@ class PendingWeaponAnimTable final : public IEditorTable {
  public:
   void Init() override {}
 };
+// The code of the language the localisation runs in.
+template <class L>
+std::string LanguageCodeOf(const L& locale) {
+  if constexpr (requires { locale.CurrentLanguage(); })
+    return Constants::LangCode(locale.CurrentLanguage());
+  else
+    return Constants::LangCode(Constants::Lang::en);
+}
+
+// The top panel of the UI manager's stack is of type T.
+template <class T>
+bool TopPanelIs(UIManager& ui) {
+  const std::vector<IPanel*> open = ui.OpenPanels();
+  return !open.empty() && dynamic_cast<T*>(&open.back()->PanelComponent()) != nullptr;
+}
 }  // namespace
 
 void GameStarter::AddBuiltInConfigFolders() {
@@ -51,6 +73,29 @@ game::Game* GameStarter::Root() {
   game::Game* root = Game.Get();
   if (!root) engine::Log::Error(kUnassigned, this);
   return root;
+}
+
+void GameStarter::ShowFailure(std::string_view MessageKey, void (GameStarter::*retry)()) {
+  StartupErrorPanel* panel = ErrorPanel.Get();
+  if (!panel) {
+    panel = engine::FindFirstObjectOfType<StartupErrorPanel>(true);
+    ErrorPanel = engine::Handle<StartupErrorPanel>(panel);
+  }
+  game::Game* root = Game.Get();
+  UIManager* ui = root ? root->UI() : nullptr;
+  if (!panel || !ui) {
+    engine::Log::Error(kNoErrorPanel, this);
+    return;
+  }
+  engine::Handle<GameStarter> self(this);
+  panel->Init(MessageKey, [self, retry] {
+    if (GameStarter* starter = self.Get()) {
+      starter->Step("retry");
+      (starter->*retry)();
+    }
+  });
+  panel->GetGameObject().SetActive(true);
+  ui->ShowPanel(*panel);
 }
 
 void GameStarter::Start() {
@@ -91,6 +136,7 @@ void GameStarter::LoadGameConfigs() {
       return manager && manager->User ? manager->User->Name : std::string();
     });
   }
+  Waiting_.Disconnect();
   Waiting_ = configs->OnConfigsLoaded.Add(this, &GameStarter::OnConfigsLoaded);
   configs->BeginPlay();
 }
@@ -99,6 +145,7 @@ void GameStarter::OnConfigsLoaded(bool bSuccess) {
   Waiting_.Disconnect();
   if (!bSuccess) {
     engine::Log::Error(kConfigsFailed, &GetGameObject());
+    ShowFailure(Messages::Configs, &GameStarter::LoadGameConfigs);
     return;
   }
   Step("configs loaded");
@@ -114,6 +161,7 @@ void GameStarter::InitGameAssets() {
     engine::Log::Error(kUnassigned, this);
     return;
   }
+  Waiting_.Disconnect();
   Waiting_ = assets->OnAssetsInitDone.Add(this, &GameStarter::OnAssetsInitDone);
   assets->Init();
 }
@@ -122,6 +170,7 @@ void GameStarter::OnAssetsInitDone(bool bSuccess) {
   Waiting_.Disconnect();
   if (!bSuccess) {
     engine::Log::Error(kAssetsFailed, this);
+    ShowFailure(Messages::Assets, &GameStarter::InitGameAssets);
     return;
   }
   Step("assets initialised");
@@ -140,7 +189,7 @@ void GameStarter::InitAdsAnalytics() {
   }
   const Configs* configs = root->GameConfigs();
   ads->Init(configs && configs->AdsConfig ? &*configs->AdsConfig : nullptr);
-  Step("ads initialised (stand-in: no ads yet)");
+  Step("ads initialised");
 }
 
 void GameStarter::InitLocale() {
@@ -151,53 +200,96 @@ void GameStarter::InitLocale() {
     engine::Log::Error(kUnassigned, this);
     return;
   }
+  Waiting_.Disconnect();
   Waiting_ = locale->OnInitDone.Add(this, &GameStarter::OnLocaleInitDone);
   locale->Init();
 }
 
-// 4. The connection check. Not yet built: reported as reachable at once.
 void GameStarter::OnLocaleInitDone(bool bSuccess) {
   Waiting_.Disconnect();
   if (!bSuccess) {
     engine::Log::Error(kLocaleFailed, this);
+    ShowFailure(Messages::Locale, &GameStarter::InitLocale);
     return;
   }
-  Step("locale initialised (stand-in: keys as texts)");
-  OnFinishCheckInternerAtStart(true);
+  game::Game* root = Root();
+  if (!root) return;
+  const game::Locale* locale = root->Locale();
+  Step("locale initialised (" + (locale ? LanguageCodeOf(*locale) : Constants::LangCode(Constants::Lang::en)) + ")");
+  CheckInternetAtStart();
+}
+
+// 4. The connection check: a game without a server has nothing to probe.
+void GameStarter::CheckInternetAtStart() {
+  game::Game* root = Root();
+  if (!root) return;
+  ServerManager* server = root->OnlineServer();
+  if (!server) {
+    Step("connection check: no game server, playing offline");
+    ContinueAfterCheckingInternet();
+    return;
+  }
+  engine::Handle<GameStarter> self(this);
+  Ping_ = StartTask(server->Ping([self](bool IsOk) {
+    if (GameStarter* starter = self.Get()) starter->OnFinishCheckInternerAtStart(IsOk);
+  }));
 }
 
 // 5. Offline: the no-connection panel's OK goes on without the internet.
 void GameStarter::OnFinishCheckInternerAtStart(bool IsOk) {
   game::Game* root = Root();
   if (!root) return;
-  Step(IsOk ? "connection check (stand-in: not probed)" : "no connection");
+  Step(IsOk ? "connection check: online" : "connection check: no connection");
   if (IsOk) {
     ContinueAfterCheckingInternet();
     return;
   }
-  if (UIManager* ui = root->UI()) {
+  UIManager* ui = root->UI();
+  if (ui) {
     engine::Handle<GameStarter> self(this);
     ui->ShowNoInternetBigPanel([self] {
-      if (self) self->OnClickOkInNoInternetPanel();
+      if (GameStarter* starter = self.Get()) starter->OnClickOkInNoInternetPanel();
     });
+  }
+  if (!ui || !TopPanelIs<NoInternetPanel>(*ui)) {
+    // Nobody could press OK on a panel that is not there.
+    engine::Log::Warning(kNoConnectionPanel, this);
+    OnClickOkInNoInternetPanel();
   }
 }
 
 void GameStarter::OnClickOkInNoInternetPanel() {
   game::Game* root = Root();
   if (!root) return;
+  Step("no-connection notice taken, playing without the internet");
   if (AnalyticsManager* analytics = root->Analytics()) analytics->PlayWithoutInternet();
   ContinueAfterCheckingInternet();
 }
 
-// 6. A new player accepts the terms first. Not yet built: no terms panel
-// exists, so acceptance is taken at once.
+// 6. A new player accepts the terms first; the panel is the only way on.
 void GameStarter::ContinueAfterCheckingInternet() {
   game::Game* root = Root();
   if (!root) return;
   game::UserManager* users = root->UserManager();
-  if (!users || !users->IsHaveSavedUser()) Step("terms of use (stand-in: accepted)");
-  InitAfterAcceptTermsPolicy();
+  if (users && users->IsHaveSavedUser()) {
+    InitAfterAcceptTermsPolicy();
+    return;
+  }
+  UIManager* ui = root->UI();
+  if (ui) {
+    engine::Handle<GameStarter> self(this);
+    ui->ShowTermsPanel([self] {
+      if (GameStarter* starter = self.Get()) {
+        starter->Step("terms of use accepted");
+        starter->InitAfterAcceptTermsPolicy();
+      }
+    });
+  }
+  if (!ui || !TopPanelIs<TermsPanel>(*ui)) {
+    ShowFailure(Messages::Terms, &GameStarter::ContinueAfterCheckingInternet);
+    return;
+  }
+  Step("terms of use shown");
 }
 
 // 7. The user account.
@@ -210,16 +302,18 @@ void GameStarter::InitAfterAcceptTermsPolicy() {
     engine::Log::Error(kUserFailed, this);
     return;
   }
+  Waiting_.Disconnect();
   Waiting_ = users->OnInitDone.Add(this, &GameStarter::OnInitUserManagerDone);
   users->Init();
 }
 
-// 8. Daily missions, the second connection check (not yet built: at once)
-// and the offerwall, which therefore starts before the launch.
+// 8. Daily missions, the offerwall (always before the launch) and the second
+// connection check, whose answer only says when to launch.
 void GameStarter::OnInitUserManagerDone(bool bSuccess) {
   Waiting_.Disconnect();
   if (!bSuccess) {
     engine::Log::Error(kUserFailed, this);
+    ShowFailure(Messages::User, &GameStarter::InitAfterAcceptTermsPolicy);
     return;
   }
   Step("user ready");
@@ -227,11 +321,19 @@ void GameStarter::OnInitUserManagerDone(bool bSuccess) {
   if (!root) return;
   if (game::TaskManager* tasks = root->TaskManager()) tasks->TryToRefreshDailyMissions();
   if (AdsManager* ads = root->Ads()) ads->InitOfferwall();
-  LaunchTheGame();
+  ServerManager* server = root->OnlineServer();
+  if (!server) {
+    LaunchTheGame();
+    return;
+  }
+  engine::Handle<GameStarter> self(this);
+  Ping_ = StartTask(server->Ping([self](bool) {
+    if (GameStarter* starter = self.Get()) starter->LaunchTheGame();
+  }));
 }
 
-// 9. Second init, then the first scene. Not yet built: the tween system and
-// the loader overlay; the scene loads at once.
+// 9. The tween system, the root's second init, then the first scene behind
+// the loader overlay.
 void GameStarter::LaunchTheGame() {
   game::Game* root = Root();
   if (!root) return;
@@ -239,15 +341,28 @@ void GameStarter::LaunchTheGame() {
   const game::User* user = root->User();
   const bool bNewPlayer =
       persist && persist->IsFirstTimePlaying() && user && user->Stats && user->Stats->TotalBattles() == 0;
+  engine::InstallTweenHook();
   root->InitSecond();
-  // The load destroys this starter with the loading scene: nothing after it.
+
+  std::function<void(game::Game&)> load;
   if (!root->LaunchScene.empty()) {
     Step("launch: " + root->LaunchScene);
-    root->LoadScene(root->LaunchScene);
+    load = [scene = root->LaunchScene](game::Game& g) { g.LoadScene(scene); };
+  } else {
+    Step(bNewPlayer ? "launch: first campaign map" : "launch: lobby");
+    const auto type = bNewPlayer ? game::Game::SceneTypes::CAMPAIGN : game::Game::SceneTypes::LOBBY;
+    load = [type](game::Game& g) { g.LoadScene(type); };
+  }
+  // The load destroys this starter with the loading scene: nothing after it.
+  UILoaderBetween* loader = engine::FindFirstObjectOfType<UILoaderBetween>(true);
+  if (!loader) {
+    load(*root);
     return;
   }
-  Step(bNewPlayer ? "launch: first campaign map" : "launch: lobby");
-  root->LoadScene(bNewPlayer ? game::Game::SceneTypes::CAMPAIGN : game::Game::SceneTypes::LOBBY);
+  engine::Handle<game::Game> rootHandle(root);
+  loader->Show([rootHandle, load] {
+    if (game::Game* g = rootHandle.Get()) load(*g);
+  });
 }
 
 }  // namespace game

@@ -63,7 +63,9 @@ void Configs::OnCreate() {
 }
 
 void Configs::BeginPlay() {
-  if (State_ != EState::Idle) return;
+  // A failed load may be tried again (the start-up's Retry); a running or
+  // finished one is not started twice.
+  if (State_ != EState::Idle && State_ != EState::Failed) return;
   State_ = EState::Syncing;
   StartTask(LoadRoutine());
 }

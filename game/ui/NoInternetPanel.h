@@ -1,6 +1,8 @@
 #pragma once
 // NoInternetPanel: shown at start-up when the server cannot be reached; OK
-// runs the caller's action (the start-up goes on offline), then closes.
+// runs the caller's action (the start-up goes on offline), then closes. It
+// is the only way on: the back key does not close it. Its texts are
+// localisation keys, looked up when it opens.
 #include <functional>
 
 #include "engine/events/Event.h"
@@ -20,6 +22,7 @@ class NoInternetPanel : public PopupPanel {
     a.Field("OkButton", OkButton);
   }
 
+  bool IsCanCloseByBack() const override { return false; }
   void BindParts(engine::PartBinder& binder) override;
   void Init(std::function<void()> OnOkClick);
   void OnOkClick();

@@ -1,6 +1,7 @@
 #include "game/ui/TermsPanel.h"
 
 #include "game/framework/Utils.h"
+#include "game/ui/StartupErrorPanel.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void TermsPanel::BindParts(engine::PartBinder& binder) {
 
 void TermsPanel::Init(std::function<void()> AcceptCallback) {
   EnsureBound();
+  LocaliseKeyTexts(GetGameObject());
   AcceptClickCallback = std::move(AcceptCallback);
   if (TermsLinkButton)
     TermsClick_ = Listen(TermsLinkButton->OnClick, [] { Utils::OpenTermsAndPrivacyUrl(kTermsPage); });

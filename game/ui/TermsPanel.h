@@ -2,7 +2,8 @@
 // TermsPanel: the terms of use and the privacy policy, shown before the
 // first account is made. Each link opens its own page (terms of use, the
 // privacy section); accept runs the caller's action (the start-up goes on),
-// then closes.
+// then closes. It is the only way on: the back key does not close it. Its
+// texts are localisation keys, looked up when it opens.
 #include <functional>
 
 #include "engine/events/Event.h"
@@ -30,6 +31,7 @@ class TermsPanel : public PopupPanel {
     a.Field("AcceptButton", AcceptButton);
   }
 
+  bool IsCanCloseByBack() const override { return false; }
   void BindParts(engine::PartBinder& binder) override;
   void Init(std::function<void()> AcceptCallback);
   void OnAcceptClick();

@@ -23,7 +23,7 @@ namespace {
 // and say why in the commit message.
 constexpr const char* kGoldenLine =
     R"({"map":"Map_Desert","mode":"DEATHMATCH","result":"DEFEAT","winner":1,"heroes":4,"kills":[2,1,0,0],)"
-    R"("seconds":31.700,"frames":1917,"reward":15,"hash":"7da7b03b37145e6e"})";
+    R"("seconds":31.700,"frames":2007,"reward":15,"hash":"7da7b03b37145e6e"})";
 
 // The errors and warnings of a run's log: a clean match logs none.
 std::vector<std::string> LogFaults(const std::string& log) {

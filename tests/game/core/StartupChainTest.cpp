@@ -1,6 +1,7 @@
 // The start-up chain in-process, the way the game executable runs it: the
 // real "Loading" scene, the built configs and packs, a data folder of the
-// test's own; offline, and online against the stand-in server.
+// test's own; offline, and online against the stand-in server. The
+// start-up's questions are answered as a player would press their buttons.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -16,6 +17,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
 #include "engine/core/SceneManager.h"
 #include "engine/loop/Loop.h"
 #include "engine/nav/NavMeshCache.h"
@@ -35,7 +38,12 @@
 #include "game/data/GunConfig.h"
 #include "game/framework/ExtensionMethods.h"
 #include "game/framework/TheObjectPool.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/AssetsStorage.h"
+#include "game/ui/NoInternetPanel.h"
+#include "game/ui/StartupErrorPanel.h"
+#include "game/ui/TermsPanel.h"
 #include "tests/game/services/StandInServer.h"
 
 namespace game::test {
@@ -61,44 +69,95 @@ class StartupChain : public ::testing::Test {
     fs::remove_all(Dir, ec);
   }
 
+  // What a run does with logged errors: each one fails the test and stops
+  // the run, each one only stops it, or the run goes on.
+  enum class EErrors { Fail, Stop, Ignore };
+
   // Loads "Loading" and steps frames until a scene other than it has loaded
   // or the chain has stopped (bounded in real time by the shared helper:
   // packs are read off the main thread, requests go over sockets). Gives
   // the arrived scene's name.
-  std::string Run(engine::LogCapture& log, const std::function<void()>& afterLoad = {}, bool bErrorsFail = true) {
+  std::string Run(engine::LogCapture& log, const std::function<void()>& afterLoad = {},
+                  EErrors errors = EErrors::Fail) {
     if (!engine::SceneManager::LoadScene(Constants::Scenes::Loading)) return "no Loading scene";
     if (afterLoad) afterLoad();
+    return StepUntilArrived(log, errors);
+  }
+
+  std::string StepUntilArrived(engine::LogCapture& log, EErrors errors = EErrors::Fail) {
     std::string arrived;
+    const auto errorsBefore = log.CountLevel(LogLevel::Error);
     const bool bEnded = StepFramesUntil([&] {
+      AnswerStartUpQuestions();
       if (const std::string active = engine::SceneManager::ActiveScene().Name(); active != Constants::Scenes::Loading) {
         arrived = active;
         return true;
       }
-      if (log.CountLevel(LogLevel::Error) == 0) return false;
+      if (errors == EErrors::Ignore || log.CountLevel(LogLevel::Error) == errorsBefore) return false;
       for (const auto& e : log.Entries())
-        if (e.Level == LogLevel::Error && bErrorsFail) ADD_FAILURE() << "logged: " << e.Message;
+        if (e.Level == LogLevel::Error && errors == EErrors::Fail) ADD_FAILURE() << "logged: " << e.Message;
       arrived = "stopped";
       return true;
     });
     return bEnded ? arrived : "timed out";
   }
 
+  // Presses the button of a fully open start-up question, as a player
+  // would, and notes which it was.
+  void AnswerStartUpQuestions() {
+    if (TermsPanel* terms = engine::FindFirstObjectOfType<TermsPanel>(); terms && Ready(*terms)) {
+      Answered.push_back("terms");
+      terms->AcceptButton->Press();
+    }
+    if (NoInternetPanel* offline = engine::FindFirstObjectOfType<NoInternetPanel>(); offline && Ready(*offline)) {
+      Answered.push_back("no connection");
+      offline->OkButton->Press();
+    }
+  }
+  static bool Ready(const Panel& p) { return p.IsPanelShown && !p.IsShowingAnim && !p.IsClosingAnim; }
+
+  // The analytics events sent so far by name, while the manager keeps a
+  // record of them (kRecordsEvents).
+  template <class A>
+  static constexpr bool kRecordsEvents = requires(A a) { a.Sent; };
+  template <class A>
+  static int SentEvents(A* analytics, const std::string& name) {
+    int n = 0;
+    if constexpr (kRecordsEvents<A>)
+      if (analytics)
+        for (const auto& e : analytics->Sent) n += e.Event == name;
+    return n;
+  }
+
+  // The step lines; the localisation's line names the desktop's language,
+  // so it reads as "locale initialised (..)".
   static std::vector<std::string> StepLines(const engine::LogCapture& log) {
     std::vector<std::string> out;
+    for (const auto& e : log.Entries()) {
+      if (!e.Message.starts_with(GameStarter::kStep) && !e.Message.starts_with(Game::kSceneLoaded)) continue;
+      const bool bLocale = e.Message.starts_with("Start-up: locale initialised (") && e.Message.ends_with(")");
+      out.push_back(bLocale ? "Start-up: locale initialised (..)" : e.Message);
+    }
+    return out;
+  }
+
+  // The logged errors, one a line, for failure messages.
+  static std::string Errors(const engine::LogCapture& log) {
+    std::string out;
     for (const auto& e : log.Entries())
-      if (e.Message.starts_with(GameStarter::kStep) || e.Message.starts_with(Game::kSceneLoaded))
-        out.push_back(e.Message);
+      if (e.Level == LogLevel::Error) out += e.Message + "\n";
     return out;
   }
 
   fs::path Dir;
+  std::vector<std::string> Answered;
 };
 
 TEST_F(StartupChain, FreshPlayerStartsOnTheFirstMapThenComesBackToTheLobby) {
   {
     engine::LogCapture log;
     EXPECT_EQ(Run(log), "Map_Desert");
-    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << Errors(log);
     // The map builds its navigation mesh as it loads: its bots walk, and
     // nothing warns.
     for (const auto& e : log.Entries())
@@ -108,15 +167,17 @@ TEST_F(StartupChain, FreshPlayerStartsOnTheFirstMapThenComesBackToTheLobby) {
         "Start-up: root initialised",
         "Start-up: configs loaded",
         "Start-up: assets initialised",
-        "Start-up: ads initialised (stand-in: no ads yet)",
-        "Start-up: locale initialised (stand-in: keys as texts)",
-        "Start-up: connection check (stand-in: not probed)",
-        "Start-up: terms of use (stand-in: accepted)",
+        "Start-up: ads initialised",
+        "Start-up: locale initialised (..)",
+        "Start-up: connection check: no game server, playing offline",
+        "Start-up: terms of use shown",
+        "Start-up: terms of use accepted",
         "Start-up: user ready",
         "Start-up: launch: first campaign map",
         "Scene loaded: Map_Desert",
     };
     EXPECT_EQ(StepLines(log), expected);
+    EXPECT_EQ(Answered, std::vector<std::string>{"terms"});
     ASSERT_TRUE(Game::Exist());
     const User* user = Game::I()->User();
     ASSERT_NE(user, nullptr);
@@ -127,10 +188,12 @@ TEST_F(StartupChain, FreshPlayerStartsOnTheFirstMapThenComesBackToTheLobby) {
   engine::ResetEngine();
   {
     // The stored profile and the visit of the first run: no terms, the lobby.
+    Answered.clear();
     engine::LogCapture log;
     EXPECT_EQ(Run(log), "Lobby");
-    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
-    EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: terms of use (stand-in: accepted)"), 0);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << Errors(log);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: terms of use shown"), 0);
+    EXPECT_TRUE(Answered.empty());
     EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: launch: lobby"), 1);
     EXPECT_EQ(log.Count(LogLevel::Info, "Scene loaded: Lobby"), 1);
     EXPECT_EQ(log.Count(LogLevel::Info, "Lobby ready"), 1);
@@ -138,16 +201,95 @@ TEST_F(StartupChain, FreshPlayerStartsOnTheFirstMapThenComesBackToTheLobby) {
   }
 }
 
-TEST_F(StartupChain, FailedConfigLoadStopsTheChain) {
+TEST_F(StartupChain, FailedConfigLoadShowsTheMessageAndRetryGoesOn) {
   // A downloaded General that does not read: the hub fails its load.
   fs::create_directories(Constants::DirectoryPath::CONFIG_PATH());
-  std::ofstream(fs::path(Constants::DirectoryPath::CONFIG_PATH()) / "General.bytes") << "not a config";
+  const fs::path bad = fs::path(Constants::DirectoryPath::CONFIG_PATH()) / "General.bytes";
+  std::ofstream(bad) << "not a config";
   engine::LogCapture log;
-  EXPECT_EQ(Run(log, {}, false), "stopped");
-  for (int i = 0; i < 30; ++i) engine::Loop::Step(1.0f / 60.0f);
+  EXPECT_EQ(Run(log, {}, EErrors::Stop), "stopped");
+  StartupErrorPanel* panel = engine::FindFirstObjectOfType<StartupErrorPanel>();
+  ASSERT_NE(panel, nullptr) << "the message panel is open";
+  EXPECT_EQ(panel->MessageKey(), GameStarter::Messages::Configs);
+  for (int i = 0; i < 60; ++i) engine::Loop::Step(1.0f / 60.0f);
   EXPECT_EQ(log.Count(LogLevel::Error, GameStarter::kConfigsFailed), 1);
+  // Nothing after the configs ran: no assets, ads, localisation or user.
   EXPECT_EQ(StepLines(log), std::vector<std::string>{"Start-up: root initialised"});
   EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "Loading");
+  ASSERT_TRUE(Ready(*panel));
+
+  // The player mends the cause and presses Retry: the chain goes on from
+  // the configs to the first scene.
+  fs::remove(bad);
+  panel->RetryButton->Press();
+  panel->RetryButton->Press();  // a second press while it closes is one retry
+  EXPECT_EQ(StepUntilArrived(log, EErrors::Ignore), "Map_Desert");
+  EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: retry"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: configs loaded"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, GameStarter::kConfigsFailed), 1);
+  EXPECT_EQ(Answered, std::vector<std::string>{"terms"});
+}
+
+TEST_F(StartupChain, MissingAdsManagerIsLoggedAndTheGameStillStarts) {
+  engine::LogCapture log;
+  const std::string arrived = Run(log, [] {
+    // Before the first frame, when the root finds its managers.
+    AdsManager* ads = engine::FindFirstObjectOfType<AdsManager>(true);
+    ASSERT_NE(ads, nullptr);
+    engine::DestroyImmediate(ads);
+  }, EErrors::Ignore);
+  EXPECT_EQ(arrived, "Map_Desert");
+  EXPECT_EQ(log.Count(LogLevel::Error, GameStarter::kUnassigned), 1);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: ads initialised"), 0);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: user ready"), 1);
+}
+
+TEST_F(StartupChain, RestoredPlayerWithBattlesButNoVisitGoesToTheLobby) {
+  {
+    engine::LogCapture log;
+    ASSERT_EQ(Run(log), "Map_Desert");
+    // Battles played elsewhere, as a profile restored from the server has.
+    User* user = Game::I()->User();
+    ASSERT_TRUE(user && user->Stats);
+    user->Stats->SetWins(2);
+    Game::I()->UserManager()->Save(false);
+  }
+  engine::ResetEngine();
+  {
+    // This device never counted a visit.
+    engine::FKeyValueStoreDef def;
+    def.DataDir = Dir.string();
+    engine::KeyValueStore store(def);
+    ASSERT_TRUE(store.HasKey("LastActiveTime"));
+    store.DeleteKey("LastActiveTime");
+  }
+  Answered.clear();
+  engine::LogCapture log;
+  EXPECT_EQ(Run(log), "Lobby");
+  EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: launch: lobby"), 1);
+  EXPECT_TRUE(Answered.empty()) << "a stored profile: no terms";
+}
+
+TEST_F(StartupChain, UnreachableServerShowsTheNoConnectionNoticeThenTheTerms) {
+  engine::LogCapture log;
+  const std::string arrived = Run(log, [] {
+    // A server is chosen but nothing answers on its port.
+    ServerManager* manager = engine::FindFirstObjectOfType<ServerManager>(true);
+    ASSERT_NE(manager, nullptr);
+    ConfigureServer(*manager, ServerConnection::ServerType::LOCAL,
+                    DesktopServerSettings(ServerConnection::ServerType::LOCAL, 1, ""));
+    Game::I()->bUseServer = true;
+  }, EErrors::Ignore);
+  EXPECT_EQ(arrived, "Map_Desert");
+  EXPECT_EQ((std::vector<std::string>{"no connection", "terms"}), Answered);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: connection check: no connection"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: no-connection notice taken, playing without the internet"), 1);
+  if constexpr (kRecordsEvents<AnalyticsManager>) {
+    EXPECT_EQ(SentEvents(Game::I()->Analytics(), "play_without_internet"), 1);
+  }
+  const User* user = Game::I()->User();
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->UID, -1) << "offline: not registered";
 }
 
 TEST_F(StartupChain, StartUpConnectsTheExtensionHooks) {
@@ -192,7 +334,7 @@ TEST_F(StartupChain, StartUpConnectsTheExtensionHooks) {
   const engine::Vec3 centre = cam->GetTransform().Position();
   EXPECT_EQ(TheObjectPool::PlayVFX("VFX_HeroDead", centre + engine::Vec3{1000, 0, 0}, 0.0f), nullptr);
   EXPECT_NE(TheObjectPool::PlayVFX("VFX_HeroDead", centre + engine::Vec3{1, 1, 0}, 0.0f), nullptr);
-  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << Errors(log);
 
   // The root's end disconnects them.
   engine::ResetEngine();
@@ -238,7 +380,9 @@ TEST_F(StartupChain, OnlineSyncsConfigsAndRegistersTheNewUser) {
     Game::I()->bUseServer = true;
   });
   EXPECT_EQ(arrived, "Map_Desert");
-  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << Errors(log);
+  EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: connection check: online"), 1);
+  EXPECT_EQ(Answered, std::vector<std::string>{"terms"}) << "a fresh install asks for the terms first";
   EXPECT_GE(server.CountLog("GET /api/Config/"), 1) << "configs synced with the server first";
   EXPECT_EQ(server.CountLog("POST /api/User/ "), 1);
   const User* user = Game::I()->User();
@@ -260,7 +404,7 @@ namespace {
 // reads files off the main thread, so no frame count says when it is done),
 // then stops it the way a terminal's Ctrl-C would. Gives its exit code
 // (-1 when it did not exit by itself) and its whole log.
-int RunGameExeUntil(const std::string& dataDir, const std::string& until, std::string& output) {
+int RunGameExeUntil(const std::string& dataDir, const std::string& until, std::string& output, bool bAutoplay) {
   output.clear();
   int out[2];
   if (::pipe(out) != 0) return -1;
@@ -271,7 +415,11 @@ int RunGameExeUntil(const std::string& dataDir, const std::string& until, std::s
     ::dup2(out[1], STDERR_FILENO);
     ::close(out[0]);
     ::close(out[1]);
-    ::execl(GAME_APP_EXE, GAME_APP_EXE, "--headless", "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+    if (bAutoplay)
+      ::execl(GAME_APP_EXE, GAME_APP_EXE, "--headless", "--autoplay", "--data-dir", dataDir.c_str(),
+              static_cast<char*>(nullptr));
+    else
+      ::execl(GAME_APP_EXE, GAME_APP_EXE, "--headless", "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out[1]);
@@ -299,10 +447,11 @@ int RunGameExeUntil(const std::string& dataDir, const std::string& until, std::s
 
 TEST_F(StartupChain, GameExecutableArrivesInTheLobbyOnItsSecondStart) {
   std::string out;
-  ASSERT_EQ(RunGameExeUntil(Dir.string(), "[info] Scene loaded: Map_Desert", out), 0) << out;
+  // Autoplay answers the first start's terms as a player would.
+  ASSERT_EQ(RunGameExeUntil(Dir.string(), "[info] Scene loaded: Map_Desert", out, true), 0) << out;
   EXPECT_NE(out.find("[info] Scene loaded: Map_Desert"), std::string::npos) << out;
   EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
-  ASSERT_EQ(RunGameExeUntil(Dir.string(), "[info] Scene loaded: Lobby", out), 0) << out;
+  ASSERT_EQ(RunGameExeUntil(Dir.string(), "[info] Scene loaded: Lobby", out, false), 0) << out;
   const size_t user = out.find("[info] Start-up: user ready");
   const size_t lobby = out.find("[info] Scene loaded: Lobby");
   ASSERT_NE(user, std::string::npos) << out;
