@@ -2,6 +2,7 @@
 // builds and tests without SDL.
 #include <SDL.h>
 
+#include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 
@@ -82,6 +83,11 @@ void PumpSdlEvents(InputState& state, const Window* window) {
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) state.RequestQuit();
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state.ReleaseAll();
+        // A minimised or hidden window is the application in the background.
+        if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+          AppLifecycle::ReportPause(true);
+        if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN)
+          AppLifecycle::ReportPause(false);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

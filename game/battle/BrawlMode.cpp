@@ -124,9 +124,9 @@ void BrawlMode::Restart(EBrawlType BType, bool bFirstITime) {
     ui->ToggleHeroPointers();
   }
   OnBrawlRestart.Invoke(*this);
-  // Analytics' match start is not wired yet (AnalyticsManager has no StartBrawl).
-  (void)BType;
   Game* root = Game::Exist() ? Game::I() : nullptr;
+  if (AnalyticsManager* analytics = root ? root->Analytics() : nullptr; analytics && BType != EBrawlType::ONBOARDING)
+    analytics->StartBrawl(BState->GetHero(0));
   if (Persistence* persist = root ? root->GamePersist() : nullptr) persist->SetNumFights(persist->NumFights() + 1);
 }
 
@@ -149,7 +149,7 @@ bool BrawlMode::PayAndRevive(const Resource* Cost) {
           user->Inventory->MakeTransaction(nullptr, &price, true);
           if (game::UserManager* users = root->UserManager()) users->Save(true);
           if (AnalyticsManager* analytics = root->Analytics())
-            analytics->InventoryTransaction(Reward{}, AnalyticsManager::CurrencyCat::revive, "revive");
+            analytics->InventoryTransaction(*Cost, AnalyticsManager::CurrencyCat::revive, "revive");
         }
         return revive();
       }
@@ -234,8 +234,10 @@ void BrawlMode::GameOver(int WinTeamID, int Attempt) {
   game::User* user = root ? root->User() : nullptr;
   if (user && user->Stats) user->Stats->BattleEnd(stats);
   SendBrawlResultOnServer(stats);
-  // Analytics' match end is not wired yet (AnalyticsManager has no EndBrawl).
-  (void)Attempt;
+  if (AnalyticsManager* analytics = root ? root->Analytics() : nullptr) {
+    const UIBrawlController* hud = UIBrawl.Get();
+    analytics->EndBrawl(WinTeamID, Attempt, player, hud && hud->GetAutofireCondition());
+  }
   CampaignController* campaign = root ? root->Campaign() : nullptr;
   const bool bCampaign = BState->BData->BrawlModeType == FBrawlData::EBrawlModeType::CAMPAIGN;
   if (bCampaign && campaign) campaign->OnBrawlOver(player, WinTeamID == 0);

@@ -12,6 +12,7 @@
 #include "game/battle/Hero.h"
 #include "game/battle/UIBrawlController.h"
 #include "game/core/Game.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/SoundManager.h"
 
 namespace game {
@@ -87,7 +88,7 @@ void PlayerController::ShowBoostSelectPanel() {
 void PlayerController::OnBoostClick(const std::string& UID) {
   ApplyBoost(UID, true, PlayerID);
   --UnselectedBoosts;
-  // The analytics report of a chosen card comes with the analytics manager.
+  if (AnalyticsManager* analytics = Game::Exist() ? Game::I()->Analytics() : nullptr) analytics->SkillUpgraded(UID, Pawn.Get());
 }
 
 void PlayerController::CheckUnselectedBoosts() {

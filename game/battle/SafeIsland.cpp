@@ -13,6 +13,7 @@
 #include "game/battle/UIBrawlController.h"
 #include "game/core/Game.h"
 #include "game/data/Configs.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/services/Locale.h"
 #include "game/ui/UIManager.h"
 
@@ -110,7 +111,7 @@ void SafeIsland::ApplyHeal(Hero* HComp, bool bTeleportBack) {
   ++CurrentHealNum;
   if (engine::IsAlive(HComp))
     if (HeroController* controller = HComp->Controller.Get()) controller->ApplyBoost(kHealBoost, false, -1);
-  // The ads-for-health counter comes with the analytics manager's counters.
+  if (AnalyticsManager* analytics = Game::Exist() ? Game::I()->Analytics() : nullptr) ++analytics->HealthForAds;
   RefreshLabel(ClaimedHPText.Get(), HPText, CurrentHealNum, SIData.MaxHeals, HealthVFX.Get());
   if (bTeleportBack && engine::IsAlive(HComp)) HComp->GetTransform().SetPosition(TeleportPosition());
 }
@@ -119,6 +120,7 @@ void SafeIsland::AddBoostSelection(Hero* HComp, bool bTeleportBack) {
   ++CurrentBoostNum;
   if (engine::IsAlive(HComp))
     if (HeroController* controller = HComp->Controller.Get()) controller->NewBoostToSelect(1);
+  if (AnalyticsManager* analytics = Game::Exist() ? Game::I()->Analytics() : nullptr) ++analytics->SkillsForAds;
   RefreshLabel(ClaimedSkillText.Get(), SkillText, CurrentBoostNum, SIData.MaxBoosts, SkillVFX.Get());
   if (bTeleportBack && engine::IsAlive(HComp)) HComp->GetTransform().SetPosition(TeleportPosition());
 }

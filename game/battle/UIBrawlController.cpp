@@ -15,6 +15,7 @@
 #include "game/data/User.h"
 #include "game/data/UserInventory.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/ui/UILoaderBetween.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -185,7 +186,7 @@ void UIBrawlController::ShowSafeIslandAds(std::function<void()> OnAdWatched, boo
         const ResourceList price(NoAdsCost);
         inventory->MakeTransaction(nullptr, &price, false);
         if (AnalyticsManager* analytics = root->Analytics())
-          analytics->InventoryTransaction(Reward{}, AnalyticsManager::CurrencyCat::safe_island,
+          analytics->InventoryTransaction(NoAdsCost, AnalyticsManager::CurrencyCat::safe_island,
                                           IsHeal ? "safe_island_heal" : "safe_island_skill");
       }
       bTaken = true;

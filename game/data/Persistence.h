@@ -86,6 +86,10 @@ class Persistence : public engine::Component {
   void Init();
   void SetGeneralConfigSource(FGeneralConfigSource source) { GeneralConfig_ = std::move(source); }
 
+  // The store itself, for the settings keys above and the platform services
+  // that keep their own state in it (the local-notification schedule).
+  engine::KeyValueStore& Store() const { return Store_; }
+
   // The cipher key of this device (see the rules above).
   std::string CryptoKey();
 

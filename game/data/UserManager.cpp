@@ -230,7 +230,7 @@ void UserManager::GrantGifts(const std::string& answer) {
     if (UIManager* ui = root ? root->UI() : nullptr) ui->ShowGiftRewardPanel(gift);
     User->Inventory->MakeTransaction(&gift, nullptr, false);
     if (AnalyticsManager* analytics = root ? root->Analytics() : nullptr)
-      analytics->InventoryTransaction(gift, AnalyticsManager::CurrencyCat::gift, "offerwall");
+      analytics->OfferwallReward(gift);
   }
   Save(true);
 }

@@ -1,20 +1,42 @@
 #pragma once
-// AnalyticsManager: the root's analytics manager. Not yet built: no
-// analytics service is wired. The reporting calls the core makes exist with
-// their final signatures and only remember what they were asked to send
-// (`Sent`), which keeps them checkable until the real events land.
+// AnalyticsManager: the root's analytics manager. Turns game facts (a match
+// started or ended, a boost chosen, resources gained or spent, a level, a
+// task or achievement, a daily bonus, a roulette spin, an upgrade, a rating)
+// into analytics events, and starts the attribution service once.
+//
+// Rules:
+// - Init finds AnalyticsEventsComp and AttributionComp on the manager's own
+//   object. Without the events component it logs kNotInitialised and every
+//   later report is skipped silently; every event goes through it.
+// - A match start remembers the game time and the campaign position; the
+//   match end reports against them and then forgets them, so a second end
+//   without a new start reports nothing.
+// - Currency events: SOFT, HARD and REVIVE only, one event per resource of
+//   a reward (positive) or for a cost (negated); other kinds are skipped.
+// - No account data beyond the player's level goes out: no name, account
+//   id, password or token is ever a parameter.
+// - Main thread only.
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "game/data/Resource.h"
 #include "game/data/Reward.h"
+#include "game/services/AnalyticsEventsComp.h"
 
 namespace game {
 
+class AttributionComp;
+class Hero;
+
 class AnalyticsManager : public engine::Component {
  public:
+  static constexpr std::string_view kNotInitialised = "Analytics service is not initialised: no events component";
+  static constexpr int kGivenUpResult = 6174;
+
   // Category of a resource flow; the event carries the enumerator name.
   enum class CurrencyCat : std::int32_t {
     reward = 0,
@@ -28,52 +50,74 @@ class AnalyticsManager : public engine::Component {
     buy_hat = 8,
     gift = 9,
   };
+  // How a roulette spin was paid for; reported by name.
+  enum class SpinSource : std::int32_t { pay = 0, ad_button = 1, pop_up = 2, free = 3 };
 
-  struct FSent {
-    std::string Event;   // "inventory_transaction", "item_upgrade", "purchase_reward", "play_without_internet"
-    CurrencyCat Category = CurrencyCat::reward;
-    std::string ItemID;
-    Reward Granted;
-    std::string Detail;  // "item_upgrade": the item kind ("weapon", "hero", "hat")
-    int Level = 0;       // "item_upgrade": the new level
-  };
+  static std::string_view ToString(CurrencyCat c);
+  static std::string_view ToString(SpinSource s);
 
   bool bInitialized = false;
-  std::vector<FSent> Sent;
+  engine::Handle<AnalyticsEventsComp> EventsComp;
+  engine::Handle<AttributionComp> Attribution;
 
-  void Init() { bInitialized = true; }
-  void InventoryTransaction(const Reward& reward, CurrencyCat category, const std::string& itemID) {
-    Sent.push_back({"inventory_transaction", category, itemID, reward, {}, 0});
+  // Game time of the current match's start; -1 once its end was reported.
+  double timeLevelStarted = -1.0;
+  std::array<int, 3> CProgress{};
+  // Safe-island choices and heals taken since the last reported match end.
+  int SkillsForAds = 0;
+  int HealthForAds = 0;
+
+  void Init();
+
+  // --- match
+  void StartBrawl(Hero* PlayerHero);
+  void EndBrawl(int ResultID, int AttemptNum, Hero* PlayerHero, bool bAutofire);
+  void SkillUpgraded(const std::string& uid, Hero* PlayerHero);
+  // "win", "lose", "lose_left" (given up) or "draw".
+  static std::string ResultText(int ResultID);
+
+  // --- resources and items
+  void InventoryTransaction(const Reward& reward, CurrencyCat Category, const std::string& ItemID);
+  void InventoryTransaction(const Resource& Cost, CurrencyCat Category, const std::string& ItemID);
+  // Category is a text here: the lobby passes "buy".
+  void GetHeroGunHat(const std::string& Category, const std::string& Source, const std::string& uid,
+                     const Resource* Cost, bool bGun, bool bHero, bool bHat);
+  void ProcessRewardedHeroGunHat(const Reward& reward, CurrencyCat Category, const std::string& Source);
+  // The grant of an offer: resources under purchase with the SKU as item,
+  // items under source "sale/" + SKU.
+  void ProcessPurchaseReward(const Reward& reward, const std::string& sku);
+  void OfferwallReward(const Reward& reward);
+
+  // --- progress
+  void LvlUp(int newLevel, const Reward& reward);
+  void Achievement(bool collected, const std::string& uid, const Resource& Res, int Level);
+  void DailyTask(bool collected, const std::string& uid, const Reward& reward);
+  void DailyLogin(const Reward& Rew, int Day);
+  void TutorialStep(int Step);
+
+  // --- the rest
+  void RateUs(int rateResult);
+  // Type "weapon", "hero" or "hat"; the cost is reported as spent on upgrade.
+  void UpgradeItem(const std::string& type, int level, const std::string& itemID, const Resource& Cost);
+  void ItemUpgrade(const std::string& type, int level, const std::string& itemID, const Resource& Cost) {
+    UpgradeItem(type, level, itemID, Cost);
   }
-  // An upgrade of one item (kind "weapon", "hero" or "hat") to Level, paid
-  // with Cost.
-  void ItemUpgrade(const std::string& kind, int level, const std::string& itemID, const Resource& cost) {
-    Sent.push_back({"item_upgrade", CurrencyCat::upgrade, itemID, Reward(cost), kind, level});
-  }
-  // The grant of an offer: items under "sale/" + SKU, resources under
-  // purchase with the SKU as item.
-  void ProcessPurchaseReward(const Reward& reward, const std::string& sku) {
-    Sent.push_back({"purchase_reward", CurrencyCat::purchase, sku, reward, "sale/" + sku, 0});
-  }
-  void PlayWithoutInternet() { Sent.push_back({"play_without_internet", CurrencyCat::reward, {}, {}, {}, 0}); }
-  // The ad events (ad type, placement, result text, whether the internet
-  // answered; seconds since the last interstitial, -2 for none to report).
-  void AdAvailable(const std::string& adType, const std::string& result, const std::string& placement,
-                   bool connection) {
-    Sent.push_back({"video_ads_available", CurrencyCat::reward, placement, {}, adType + " " + result, connection});
-  }
-  void AdStarted(const std::string& adType, const std::string& placement, bool connection, int seconds) {
-    Sent.push_back({"video_ads_started", CurrencyCat::reward, placement, {}, adType, seconds});
-    (void)connection;
-  }
+  void PlayWithoutInternet();
+  void SpinRoulette(int activeChestIndex, int amount, SpinSource Source, const std::string& Reward);
+  void Instagram();
+
+  // --- the ad events, forwarded to the events component
   void VideoAdWatched(const std::string& adType, const std::string& result, const std::string& placement,
-                      bool connection) {
-    Sent.push_back({"video_ads_watch", CurrencyCat::reward, placement, {}, adType + " " + result, connection});
-  }
-  // The offerwall opened at a placement (its enumerator name).
-  void ShowOffer(const std::string& placement) {
-    Sent.push_back({"show_offer", CurrencyCat::reward, placement, {}, {}, 0});
-  }
+                      bool bConnection);
+  void AdAvailable(const std::string& adType, const std::string& result, const std::string& placement,
+                   bool bConnection);
+  void AdStarted(const std::string& adType, const std::string& placement, bool bConnection, int seconds);
+  void ShowOffer(const std::string& placement);
+
+ private:
+  AnalyticsEventsComp* Events() const { return EventsComp.Get(); }
+  // The hero's texts and levels, the user's battles and CProgress.
+  AnalyticsEventsComp::FBattle BattleOf(Hero& PlayerHero) const;
 };
 
 }  // namespace game

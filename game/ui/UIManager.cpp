@@ -1,9 +1,9 @@
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
-#include <csignal>
 
 #include "engine/anim/Tween.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
@@ -15,6 +15,7 @@
 #include "game/data/Persistence.h"
 #include "game/services/AssetsStorage.h"
 #include "game/services/Locale.h"
+#include "game/ui/AndroidBackButtonHandler.h"
 #include "game/ui/InfoPanel.h"
 #include "game/ui/NoInternetPanel.h"
 #include "game/ui/Panel.h"
@@ -30,6 +31,8 @@ namespace {
 // The panel types are named by templates; UIManager.cpp is always linked
 // with the root, so registering from here keeps them in the program.
 [[maybe_unused]] const bool kPanelsRegistered = (RegisterPanelComponents(), true);
+// The back button's handler sits with the manager in every scene that has one.
+ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler)
 
 std::string Text(std::string_view key) {
   if (Game::Exist())
@@ -49,12 +52,6 @@ RarityColorsArray* UIManager::RColors() {
   if (!RarityColors_) RarityColors_ = GetComponentInChildren<RarityColorsArray>(true);
   return RarityColors_.Get();
 }
-
-void UIManager::OnEnable() {
-  BackKey_ = Listen(engine::EventSystem::Current().OnBack, [this] { OnBackKey(); });
-}
-
-void UIManager::OnDisable() { BackKey_.Disconnect(); }
 
 void UIManager::Init() { Panels.clear(); }
 
@@ -161,35 +158,6 @@ void UIManager::CloseTopPanel(bool IsByBackButton) {
   if (Panels.empty() || !IsByBackButton) return;
   IPanel* top = PanelAt(Panels.size() - 1);
   if (top && top->IsCanCloseByBack()) top->Close();
-}
-
-void UIManager::OnBackKey() {
-  if (IsSomePanelOpened()) {
-    CloseTopPanel(true);
-    return;
-  }
-  // In a match the HUD asks whether to give up (it knows when that is allowed).
-  if (UIBrawlController* hud = engine::FindFirstObjectOfType<UIBrawlController>()) {
-    hud->TryOpenGiveUpYesNoPanel();
-    return;
-  }
-  engine::Handle<UIManager> self(this);
-  const bool asked = ShowExitPanel([self] {
-    if (UIManager* m = self.Get()) m->ExitGame();
-  }) != nullptr;
-  // A screen that cannot ask (no canvas to hold the popup) still lets the
-  // desktop player leave with the back key.
-  if (!asked) ExitGame();
-}
-
-void UIManager::ExitGame() {
-  if (ExitGame_) {
-    ExitGame_();
-    return;
-  }
-  // The program ends its run at the next frame on SIGTERM, as when the
-  // window is closed.
-  std::raise(SIGTERM);
 }
 
 // ---- making popups ------------------------------------------------------------------

@@ -12,9 +12,8 @@
 // - Entries are handles: a panel destroyed with its scene reads as absent
 //   and is skipped. ResetForNewScene (every scene load) starts a new stack:
 //   the old scene's panels are forgotten, not closed.
-// - The back key closes the top panel when it allows back; a top panel that
-//   refuses back, or one still animating, swallows the key. With nothing
-//   open it asks before giving up a match or leaving the game.
+// - The back key is AndroidBackButtonHandler's: it closes the top panel
+//   here (CloseTopPanel with IsByBackButton) or asks its own questions.
 // - Every factory makes its template of bundle "general" under its parent,
 //   takes the panel component, initialises it and pushes it. A missing
 //   template, or a copy without its panel component, opens nothing and
@@ -133,8 +132,6 @@ class UIManager : public engine::Component {
   void CloseTopPanel(bool IsByBackButton);
   // The live panels, bottom first.
   std::vector<IPanel*> OpenPanels();
-  // The back key: the top panel, else the give-up or exit prompt.
-  void OnBackKey();
 
   // ---- the small popups -----------------------------------------------------------
 
@@ -194,14 +191,8 @@ class UIManager : public engine::Component {
   int GetLoaderHelpIndex(bool bToBrawl);
   int GetCurrentHelpIndex(bool bToBrawl) const { return bToBrawl ? LoaderHelplobbyIndex : LoaderHelpBrawlIndex; }
 
-  // Seams: where templates come from, and what the exit prompt's yes does
-  // (by default the same orderly end as closing the window).
+  // Seam: where templates come from.
   void SetTemplateResolver(TemplateResolver resolver) { Resolver_ = std::move(resolver); }
-  void SetExitGameAction(std::function<void()> action) { ExitGame_ = std::move(action); }
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnPanelClosingStart(IPanel& P);
@@ -215,15 +206,12 @@ class UIManager : public engine::Component {
   bool Push(engine::Component& c);
   IPanel* PanelAt(size_t i) const;
   void PruneDead();
-  void ExitGame();
 
   engine::Handle<engine::Canvas> MainCanvas_;
   engine::Handle<engine::RectTransform> SafeArea_;
   engine::Handle<RarityColorsArray> RarityColors_;
   std::string ResVFXTemplate_;  // cached once found
   TemplateResolver Resolver_;
-  std::function<void()> ExitGame_;
-  engine::ScopedConnection BackKey_;
 };
 
 }  // namespace game

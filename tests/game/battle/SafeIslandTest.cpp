@@ -619,9 +619,11 @@ TEST_F(IslandRun, PaidOfferSpendsThePriceOnlyWhenItCanBePaid) {
                            [&calls](bool b) { calls.push_back(b ? "closed taken" : "closed unused"); }, false);
   EXPECT_EQ(calls, (std::vector<std::string>{"granted", "closed taken", "closed unused"}));
   EXPECT_EQ(Root->User()->Inventory->GetRes(ResType::HARD)->Amount, 10);
-  ASSERT_FALSE(Analytics->Sent.empty());
-  EXPECT_EQ(Analytics->Sent.back().Category, AnalyticsManager::CurrencyCat::safe_island);
-  EXPECT_EQ(Analytics->Sent.back().ItemID, "safe_island_heal");
+  ASSERT_EQ(Events->Named("hard_currency").size(), 1u) << "only the price that was paid";
+  const engine::FakeAnalytics::FEvent& paid = *Events->Named("hard_currency")[0];
+  EXPECT_EQ(*engine::ParamOf(paid, "category"), engine::AnalyticsValue("safe_island"));
+  EXPECT_EQ(*engine::ParamOf(paid, "item_id"), engine::AnalyticsValue("safe_island_heal"));
+  EXPECT_EQ(*engine::ParamOf(paid, "value"), engine::AnalyticsValue(std::int64_t{-30}));
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ TEST_F(RootOffers, UpgradePaysRaisesTheLevelSavesReportsAndAnnounces) {
   EXPECT_EQ(StoredSoft(), 50);
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0], &Hero);
-  ASSERT_FALSE(Analytics->Sent.empty());
-  EXPECT_EQ(Analytics->Sent.back().Event, "item_upgrade");
-  EXPECT_EQ(Analytics->Sent.back().Detail, "hero");
-  EXPECT_EQ(Analytics->Sent.back().Level, 2);
+  ASSERT_EQ(Events->Named("item_upgrade").size(), 1u);
+  const engine::FakeAnalytics::FEvent& upgrade = *Events->Named("item_upgrade")[0];
+  EXPECT_EQ(*engine::ParamOf(upgrade, "type"), engine::AnalyticsValue("hero"));
+  EXPECT_EQ(*engine::ParamOf(upgrade, "level"), engine::AnalyticsValue(std::int64_t{2}));
 
   // Short of the price: logged, nothing taken, nothing raised.
   engine::LogCapture log;
@@ -189,8 +189,10 @@ TEST_F(RootOffers, ShopPackWithAdFreeSwitchesItOnOnceAndAlwaysGrants) {
   Root->OnProductBought("Sale1", "io.tamrick.sale1", &reward);
   EXPECT_FALSE(Root->IsHasPremium);
   EXPECT_EQ(StoredSoft(), 300);
-  ASSERT_FALSE(Analytics->Sent.empty());
-  EXPECT_EQ(Analytics->Sent.back().Detail, "sale/io.tamrick.sale1");
+  ASSERT_FALSE(Events->Named("soft_currency").empty());
+  const engine::FakeAnalytics::FEvent& paid = *Events->Named("soft_currency").back();
+  EXPECT_EQ(*engine::ParamOf(paid, "category"), engine::AnalyticsValue("purchase"));
+  EXPECT_EQ(*engine::ParamOf(paid, "item_id"), engine::AnalyticsValue("io.tamrick.sale1"));
 }
 
 TEST_F(RootOffers, RateUsIsDueOnlyWhenEveryCountHasPassed) {

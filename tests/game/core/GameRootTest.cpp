@@ -267,11 +267,11 @@ TEST_P(RewardHook, PaysTheBrawlRewardAndSavesTheUser) {
   EXPECT_EQ(LiveSoft(), 7 + c.Paid);
   EXPECT_EQ(StoredSoft(), 7 + c.Paid) << "the reward is saved with the user";
   if (c.Item) {
-    ASSERT_EQ(Analytics->Sent.size(), 1u);
-    EXPECT_EQ(Analytics->Sent[0].ItemID, c.Item);
-    EXPECT_EQ(Analytics->Sent[0].Category, AnalyticsManager::CurrencyCat::reward);
+    ASSERT_EQ(Events->Names(), std::vector<std::string>{"soft_currency"}) << "the XP of the reward is no currency";
+    EXPECT_EQ(*engine::ParamOf(Events->Events[0], "item_id"), engine::AnalyticsValue(c.Item));
+    EXPECT_EQ(*engine::ParamOf(Events->Events[0], "category"), engine::AnalyticsValue("reward"));
   } else {
-    EXPECT_TRUE(Analytics->Sent.empty());
+    EXPECT_TRUE(Events->Events.empty());
   }
   EXPECT_EQ(brawl->OnBrawlOver.Count(), 0) << "the match-over subscription ends with the match";
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/loop/Loop.h"
+#include "engine/platform/AnalyticsFake.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
@@ -67,9 +68,11 @@ class RootTest : public ::testing::Test {
     engine::FKeyValueStoreDef def;
     def.DataDir = Dir.string();
     Store = std::make_unique<engine::KeyValueStore>(def);
+    engine::SetAnalytics(Events);
   }
   void TearDown() override {
     engine::ResetEngine();
+    engine::SetAnalytics(nullptr);
     Store.reset();
     Constants::DirectoryPath::SetPersistentDataPath(".");
     std::error_code ec;
@@ -94,7 +97,10 @@ class RootTest : public ::testing::Test {
     if (p.bLevels) Levels = services->AddComponent<UserLevelController>();
     if (p.bUI) UI = services->AddComponent<UIManager>();
     if (p.bSound) services->AddComponent<SoundManager>();
-    if (p.bAnalytics) Analytics = services->AddComponent<AnalyticsManager>();
+    if (p.bAnalytics) {
+      Analytics = services->AddComponent<AnalyticsManager>();
+      services->AddComponent<AnalyticsEventsComp>();
+    }
     if (p.bAds) services->AddComponent<AdsManager>();
     if (p.bTasks) Tasks = services->AddComponent<TaskManager>();
     if (p.bNotifications) services->AddComponent<GameNotificationsManager>();
@@ -150,6 +156,8 @@ class RootTest : public ::testing::Test {
   UserLevelController* Levels = nullptr;
   UIManager* UI = nullptr;
   AnalyticsManager* Analytics = nullptr;
+  // What reached the analytics service.
+  std::shared_ptr<engine::FakeAnalytics> Events = std::make_shared<engine::FakeAnalytics>();
   TaskManager* Tasks = nullptr;
   CampaignController* Campaign = nullptr;
 };

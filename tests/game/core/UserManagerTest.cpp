@@ -159,8 +159,9 @@ TEST_F(Gifts, EachGiftIsGrantedInOrderAndAdFreeSwitchesAdsOff) {
   EXPECT_TRUE(Root->IsHasPremium);
   EXPECT_EQ(premium, 1);
   EXPECT_EQ(Root->User()->Inventory->GetRes(ResType::ADS_FREE)->Amount, 0) << "ad-free is a switch, not a resource";
-  ASSERT_EQ(Analytics->Sent.size(), 2u);
-  EXPECT_EQ(Analytics->Sent[0].Category, AnalyticsManager::CurrencyCat::gift);
+  EXPECT_EQ(Events->Named("get_offer_reward").size(), 2u) << "one per gift";
+  ASSERT_FALSE(Events->Named("soft_currency").empty());
+  EXPECT_EQ(*engine::ParamOf(*Events->Named("soft_currency")[0], "category"), engine::AnalyticsValue("gift"));
 }
 
 TEST_F(Gifts, NoAnswerOrAnUnreadableOneGrantsNothing) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
 #include "game/framework/Utils.h"
+#include "game/ui/AndroidBackButtonHandler.h"
 #include "game/ui/BigPanel.h"
 #include "game/ui/InfoPanel.h"
 #include "game/ui/NoInternetPanel.h"
@@ -66,7 +67,9 @@ class PanelTest : public engine::uitest::UiTest {
     UI->Init();
     UI->PopupPanelsContainer = Popups;
     UI->SetTemplateResolver([this](std::string_view name) { return Resolve(name); });
-    UI->SetExitGameAction([this] { ++Exits; });
+    Back = UI->GetGameObject().AddComponent<AndroidBackButtonHandler>();
+    Back->Init(UI);
+    Back->SetExitGameAction([this] { ++Exits; });
     Utils::SetUrlOpener([this](const std::string& url) {
       Opened.push_back(url);
       return true;
@@ -116,6 +119,7 @@ class PanelTest : public engine::uitest::UiTest {
 
   engine::RectTransform* Popups = nullptr;
   UIManager* UI = nullptr;
+  AndroidBackButtonHandler* Back = nullptr;
   int Exits = 0;
   std::vector<std::string> Opened;
 };
