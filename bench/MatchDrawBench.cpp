@@ -15,9 +15,13 @@
 // renderer pays differently.
 //
 // Counters: frame_time (wall time per frame), bullets, heroes.
+// With MATCH_DRAW_SCREENSHOT=FILE.png in the environment, the drawn case
+// saves one more frame (untimed) there, to compare the picture between
+// renderer changes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -213,6 +217,10 @@ void MatchFrames(benchmark::State& state, bool bDrawn) {
       state.SkipWithError("the match ended while measuring");
       break;
     }
+  }
+  if (const char* shot = std::getenv("MATCH_DRAW_SCREENSHOT"); bDrawn && shot && *shot) {
+    s.Offscreen->RequestScreenshot(shot);
+    Session::OneFrame(runner);
   }
   engine::InstallRenderHook();
   state.counters["frame_time"] = benchmark::Counter(static_cast<double>(state.iterations()),

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -60,6 +63,11 @@ int PowerOfTwoAbove(float pixels) {
   int size = 32;
   while (size < pixels && size < 2048) size *= 2;
   return size;
+}
+
+std::vector<RasterVertex>& RasterScratch() {
+  static std::vector<RasterVertex> v;
+  return v;
 }
 
 std::vector<SDL_Rect>& RectScratch() {
@@ -302,9 +310,94 @@ void SdlRenderer::FillSpans(const std::vector<PixelSpan>& spans, PixelColor tint
     if (x1 > x0) rects.push_back(SDL_Rect{x0, s.Y, x1 - x0, 1});
   }
   if (rects.empty()) return;
+  FillRects(rects.data(), static_cast<int>(rects.size()), tint);
+}
+
+void SdlRenderer::FillRects(const SDL_Rect* rects, int n, PixelColor tint) {
+  if (n <= 0) return;
+  if (tint.A < 255 && BlendInPlace(rects, n, tint)) return;
   SetFillBlend(tint);
   SDL_SetRenderDrawColor(Renderer_, tint.R, tint.G, tint.B, tint.A);
-  SDL_RenderFillRects(Renderer_, rects.data(), static_cast<int>(rects.size()));
+  SDL_RenderFillRects(Renderer_, rects, n);
+}
+
+// The offscreen surface, to draw into ourselves: what SDL has queued is
+// drawn first, and `bounds` is where drawing may go (the clip). False when
+// the surface is not ours or not in a layout we write; else it is locked
+// and the caller unlocks it.
+bool SdlRenderer::LockTarget(SDL_Rect& bounds) {
+  if (!Surface_ || (Surface_->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+                    Surface_->format->format != SDL_PIXELFORMAT_ABGR8888))
+    return false;
+  SDL_RenderFlush(Renderer_);
+  bounds = SDL_Rect{0, 0, Surface_->w, Surface_->h};
+  if (bClipOn_) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(Renderer_, &clip);
+    if (!SDL_IntersectRect(&bounds, &clip, &bounds)) bounds = SDL_Rect{0, 0, 0, 0};
+  }
+  return SDL_LockSurface(Surface_) == 0;
+}
+
+// A translucent (or any untextured) mesh straight into the offscreen
+// surface: SDL's software triangles pay for a temporary image and a blit
+// per triangle, several milliseconds for a full-screen edge shade.
+bool SdlRenderer::BlendMeshInPlace(const std::vector<SDL_Vertex>& verts, const std::vector<int>& idx) {
+  SDL_Rect bounds;
+  if (!LockTarget(bounds)) return false;
+  const bool bArgb = Surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  auto& rv = RasterScratch();
+  rv.resize(verts.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    const SDL_Color& c = verts[i].color;
+    rv[i] = RasterVertex{verts[i].position.x, verts[i].position.y,
+                         {bArgb ? c.b : c.r, c.g, bArgb ? c.r : c.b, c.a}};
+  }
+  BlendTriangles(static_cast<uint32_t*>(Surface_->pixels), Surface_->pitch / 4, bounds.x, bounds.y,
+                 bounds.x + bounds.w, bounds.y + bounds.h, rv.data(), idx.data(), idx.size());
+  SDL_UnlockSurface(Surface_);
+  return true;
+}
+
+// Translucent fills straight into the offscreen surface: SDL blends a fill
+// pixel by pixel through its generic macros, several times slower than this
+// loop, and a zone's tinted inside or a screen flash covers the whole frame.
+// Two channels per multiply (8-bit weights, so a lane never spills).
+bool SdlRenderer::BlendInPlace(const SDL_Rect* rects, int n, PixelColor tint) {
+  SDL_Rect bounds;
+  if (!LockTarget(bounds)) return false;
+  const uint32_t packed = SDL_MapRGBA(Surface_->format, tint.R, tint.G, tint.B, tint.A);
+  const uint32_t weight = tint.A + (tint.A >> 7u);  // 0..256
+  const uint32_t keep = 256u - weight;
+  const uint32_t src = ((((packed & 0x00ff00ffu) * weight) >> 8u) & 0x00ff00ffu) |
+                       (((((packed >> 8u) & 0xffu) * weight) >> 8u) << 8u) | (static_cast<uint32_t>(tint.A) << 24u);
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&rects[i], &bounds, &r)) continue;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(Surface_->pixels) + y * Surface_->pitch) + r.x;
+      int x = 0;
+#if defined(__SSE2__)
+      // Four pixels at a time, each channel in a 16-bit lane.
+      const __m128i zero = _mm_setzero_si128(), keep16 = _mm_set1_epi16(static_cast<short>(keep));
+      const __m128i src4 = _mm_set1_epi32(static_cast<int>(src));
+      for (; x + 4 <= r.w; x += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep16), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep16), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), src4));
+      }
+#endif
+      for (; x < r.w; ++x) {
+        const uint32_t d = row[x];
+        const uint32_t rb = (((d & 0x00ff00ffu) * keep) >> 8u) & 0x00ff00ffu;
+        const uint32_t ag = (((d >> 8u) & 0x00ff00ffu) * keep) & 0xff00ff00u;
+        row[x] = rb + ag + src;
+      }
+    }
+  }
+  SDL_UnlockSurface(Surface_);
+  return true;
 }
 
 // Points are x, y pairs in pixels. A fan from the first point, one colour.
@@ -377,10 +470,7 @@ void SdlRenderer::DrawRect(const DrawCommand& c, const Placement& p) {
       rects.push_back(SDL_Rect{ix1, iy0, ox1 - ix1, iy1 - iy0});  // right
     }
     std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
-    if (rects.empty()) return;
-    SetFillBlend(c.Tint);
-    SDL_SetRenderDrawColor(Renderer_, c.Tint.R, c.Tint.G, c.Tint.B, c.Tint.A);
-    SDL_RenderFillRects(Renderer_, rects.data(), static_cast<int>(rects.size()));
+    FillRects(rects.data(), static_cast<int>(rects.size()), c.Tint);
     return;
   }
   if (t <= 0.0f) {
@@ -443,16 +533,18 @@ void SdlRenderer::DrawPolygon(const DrawCommand& c, const Placement& p) {
     p.Map(c.Vertices[i].X, c.Vertices[i].Y, sx, sy);
     verts[i] = SDL_Vertex{{sx, sy}, ToSdl(Multiply(c.Vertices[i].Tint, c.Tint)), {c.Vertices[i].U, c.Vertices[i].V}};
   }
+  auto& idx = IndexScratch();
   if (!c.Indices.empty()) {
     for (int k : c.Indices)
       if (k < 0 || k >= n) return;
-    SDL_RenderGeometry(Renderer_, texture, verts.data(), n, c.Indices.data(), static_cast<int>(c.Indices.size()));
-    return;
+    idx = c.Indices;
+  } else {
+    idx.clear();
+    if (!Triangulate(c.Vertices, idx)) return;
   }
-  auto& idx = IndexScratch();
-  idx.clear();
-  if (!Triangulate(c.Vertices, idx)) return;
-  SDL_RenderGeometry(Renderer_, texture, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
+  if (!texture && BlendMeshInPlace(verts, idx)) return;
+  SDL_RenderGeometry(Renderer_, texture, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                     static_cast<int>(idx.size()));
 }
 
 // A small untextured mesh (a shadow disc, a badge) is drawn once into an
@@ -597,11 +689,7 @@ bool SdlRenderer::DrawLargeSprite(const DrawCommand& c, const Placement& p, cons
         SDL_GetRGBA(colour, format, &pc.R, &pc.G, &pc.B, &pc.A);
         pc = Multiply(pc, c.Tint);
         const SDL_Rect r{edgeX(col), ya, edgeX(end) - edgeX(col), yb - ya};
-        if (pc.A > 0 && r.w > 0) {
-          SetFillBlend(pc);
-          SDL_SetRenderDrawColor(Renderer_, pc.R, pc.G, pc.B, pc.A);
-          SDL_RenderFillRect(Renderer_, &r);
-        }
+        if (pc.A > 0 && r.w > 0) FillRects(&r, 1, pc);
       } else {
         while (end < colB && tiles.KindAt(end, row) == TileMap::EKind::Mixed) ++end;
         const int s0 = col * tiles.Size, s1 = std::min(end * tiles.Size, img.W);

@@ -37,6 +37,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftRaster.h"
 
+struct SDL_Rect;
+struct SDL_Vertex;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -99,6 +101,10 @@ class SdlRenderer : public Renderer {
   void DrawRing(const std::vector<float>& outer, const std::vector<float>& inner, PixelColor tint);
   void DrawFan(const std::vector<float>& points, PixelColor tint);
   void FillSpans(const std::vector<PixelSpan>& spans, PixelColor tint);
+  void FillRects(const SDL_Rect* rects, int n, PixelColor tint);
+  bool BlendInPlace(const SDL_Rect* rects, int n, PixelColor tint);
+  bool BlendMeshInPlace(const std::vector<SDL_Vertex>& verts, const std::vector<int>& idx);
+  bool LockTarget(SDL_Rect& bounds);
   void SetFillBlend(PixelColor tint);
   bool OffScreen(float minX, float minY, float maxX, float maxY) const;
   bool DrawLargeSprite(const DrawCommand& c, const Placement& p, const Texture& tex, float pw, float ph);

@@ -121,6 +121,88 @@ void CircleSpans(float cx, float cy, float r, float inner, int rowMin, int rowMa
   }
 }
 
+namespace {
+// A point on an edge at a row's centre: x and the four channels.
+struct EdgePoint {
+  float X = 0.0f;
+  float C[4] = {};
+};
+
+// Where edge a -> b (a above b) crosses height `yc`. Always computed from the
+// upper end, so two triangles sharing the edge get the very same x.
+EdgePoint OnEdge(const RasterVertex& a, const RasterVertex& b, float yc) {
+  const float t = (yc - a.Y) / (b.Y - a.Y);
+  EdgePoint p;
+  p.X = a.X + t * (b.X - a.X);
+  for (int k = 0; k < 4; ++k) p.C[k] = static_cast<float>(a.C[k]) + t * (static_cast<float>(b.C[k]) - static_cast<float>(a.C[k]));
+  return p;
+}
+}  // namespace
+
+void BlendTriangles(uint32_t* pixels, int pitch, int x0, int y0, int x1, int y1, const RasterVertex* verts,
+                    const int* idx, size_t idxCount) {
+  for (size_t t = 0; t + 2 < idxCount; t += 3) {
+    const RasterVertex* v[3] = {&verts[idx[t]], &verts[idx[t + 1]], &verts[idx[t + 2]]};
+    std::sort(v, v + 3, [](const RasterVertex* a, const RasterVertex* b) { return a->Y < b->Y; });
+    const RasterVertex &a = *v[0], &b = *v[1], &c = *v[2];
+    if (!(c.Y > a.Y) || !std::isfinite(a.X + b.X + c.X + a.Y + c.Y)) continue;
+    const bool bOneColour = a.C[0] == b.C[0] && a.C[0] == c.C[0] && a.C[1] == b.C[1] && a.C[1] == c.C[1] &&
+                            a.C[2] == b.C[2] && a.C[2] == c.C[2];
+    const uint32_t srcRB = a.C[0] | static_cast<uint32_t>(a.C[2]) << 16, srcG = a.C[1];
+    const int rowA = std::max(y0, static_cast<int>(std::ceil(std::max(a.Y, -1e6f) - 0.5f)));
+    const int rowB = std::min(y1, static_cast<int>(std::ceil(std::min(c.Y, 1e6f) - 0.5f)));
+    for (int y = rowA; y < rowB; ++y) {
+      const float yc = static_cast<float>(y) + 0.5f;
+      EdgePoint l = OnEdge(a, c, yc);
+      EdgePoint r = yc < b.Y ? OnEdge(a, b, yc) : OnEdge(b, c, yc);
+      if (r.X < l.X) std::swap(l, r);
+      const int colA = std::max(x0, static_cast<int>(std::ceil(std::max(l.X, -1e6f) - 0.5f)));
+      const int colB = std::min(x1, static_cast<int>(std::ceil(std::min(r.X, 1e6f) - 0.5f)));
+      if (colB <= colA) continue;
+      // Channels in 16.16 fixed point, stepped along the row.
+      const float span = r.X - l.X;
+      int32_t ch[4], step[4];
+      for (int k = 0; k < 4; ++k) {
+        const float d = span > 1e-6f ? (r.C[k] - l.C[k]) / span : 0.0f;
+        const float start = l.C[k] + (static_cast<float>(colA) + 0.5f - l.X) * d;
+        ch[k] = static_cast<int32_t>(std::clamp(start, 0.0f, 255.0f) * 65536.0f);
+        step[k] = static_cast<int32_t>(d * 65536.0f);
+      }
+      uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+      if (bOneColour) {
+        // Only alpha changes across the triangle (an edge shade, a shadow):
+        // two channels per multiply.
+        int32_t alphaStep = step[3], alphaAt = ch[3];
+        for (int x = colA; x < colB; ++x, alphaAt += alphaStep) {
+          const uint32_t alpha = static_cast<uint32_t>(std::clamp(alphaAt >> 16, 0, 255));
+          if (alpha == 0) continue;
+          const uint32_t weight = alpha + (alpha >> 7), keep = 256 - weight;
+          const uint32_t d = row[x];
+          const uint32_t rb = (((d & 0x00ff00ffu) * keep + srcRB * weight) >> 8) & 0x00ff00ffu;
+          const uint32_t g = ((((d >> 8) & 0xffu) * keep + srcG * weight) >> 8) << 8;
+          const uint32_t da = std::min(255u, (((d >> 24) * keep) >> 8) + alpha);
+          row[x] = rb | g | da << 24;
+        }
+        continue;
+      }
+      for (int x = colA; x < colB; ++x) {
+        auto at = [&](int k) { return static_cast<uint32_t>(std::clamp(ch[k] >> 16, 0, 255)); };
+        const uint32_t alpha = at(3);
+        if (alpha > 0) {
+          const uint32_t weight = alpha + (alpha >> 7), keep = 256 - weight;
+          const uint32_t d = row[x];
+          const uint32_t o0 = ((d & 0xffu) * keep + at(0) * weight) >> 8;
+          const uint32_t o1 = (((d >> 8) & 0xffu) * keep + at(1) * weight) >> 8;
+          const uint32_t o2 = (((d >> 16) & 0xffu) * keep + at(2) * weight) >> 8;
+          const uint32_t oa = std::min(255u, (((d >> 24) * keep) >> 8) + alpha);
+          row[x] = oa << 24 | o2 << 16 | o1 << 8 | o0;
+        }
+        for (int k = 0; k < 4; ++k) ch[k] += step[k];
+      }
+    }
+  }
+}
+
 TileMap MapTiles(const PixelImage& src, int tileSize) {
   TileMap map;
   map.Size = std::max(1, tileSize);

@@ -40,6 +40,20 @@ struct PixelSpan {
 // full disc), rows limited to [rowMin, rowMax).
 void CircleSpans(float cx, float cy, float r, float inner, int rowMin, int rowMax, std::vector<PixelSpan>& out);
 
+// A mesh vertex in drawable pixels; C holds the channels in the target's
+// memory order (bits 0-7, 8-15, 16-23), then alpha.
+struct RasterVertex {
+  float X = 0.0f, Y = 0.0f;
+  uint8_t C[4] = {255, 255, 255, 255};
+};
+
+// Blends triangles (three indices each) with colours interpolated across
+// them into `pixels` (`pitch` pixels per row), inside [x0, x1) x [y0, y1).
+// A pixel is covered when its centre lies inside (left and top edges
+// included), so triangles sharing an edge cover each pixel once.
+void BlendTriangles(uint32_t* pixels, int pitch, int x0, int y0, int x1, int y1, const RasterVertex* verts,
+                    const int* idx, size_t idxCount);
+
 // Tiles of `Size` x `Size` source pixels: empty (alpha 0 throughout), flat
 // (one colour throughout) or mixed.
 struct TileMap {
