@@ -134,7 +134,7 @@ void UserManager::CompleteInitialization() {
   User->Stats->SubscibeOnInventoryEvents(*inventory);
   if (AdsManager* ads = Game::I()->Ads()) {
     std::weak_ptr<UserStats> stats = User->Stats;
-    ads->OnAdFinished.Add(this, [stats](bool success) {
+    ads->Mediation().onFinishAdsEvent.Add(this, [stats](bool success) {
       if (auto s = stats.lock()) s->IncrementWatchAds(success);
     });
   }

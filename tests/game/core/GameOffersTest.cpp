@@ -2,6 +2,7 @@
 // given, what is saved and which events follow.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/data/HeroConfig.h"
 #include "game/data/ShopConfig.h"
 #include "game/data/UpgradeConfig.h"
+#include "game/services/AdServiceFake.h"
 #include "tests/game/core/RootFixture.h"
 
 namespace game::test {
@@ -45,6 +47,16 @@ class RootOffers : public RootTest {
   void Give(ResType type, int amount) { Root->User()->Inventory->Add(Resource{type, amount, -1}); }
   int Owned(ResType type) { return Root->User()->Inventory->GetRes(type)->Amount; }
   AdsManager* Ads() { return Root->Ads(); }
+  // Whether the ad service has a rewarded ad ready.
+  void RewardedReady(bool bReady) {
+    if (!FakeAds) {
+      FakeAds = std::make_shared<FakeAdService>();
+      Ads()->SetService(FakeAds);
+      Ads()->Init(nullptr);
+    }
+    FakeAds->bRewardedReady = bReady;
+  }
+  std::shared_ptr<FakeAdService> FakeAds;
 
   HeroInfo Hero;
   GunInfo Gun;
@@ -60,16 +72,16 @@ TEST_F(RootOffers, AnAdMayPayOnlyForASmallCostTheUserCannotPay) {
       {{ResType::HARD, 5, -1}, true},   {{ResType::HARD, 10, -1}, false}, {{ResType::SOFT, 975, -1}, true},
       {{ResType::SOFT, 1000, -1}, false}, {{ResType::REVIVE, 5, -1}, false}, {{ResType::XP, 5, -1}, false},
   };
-  Ads()->bRewardedReady = true;
+  RewardedReady(true);
   for (const FCase& c : cases) {
     SetCosts(c.Cost);
     EXPECT_EQ(Root->IsCanUpgradeItemForAds(nullptr, &Hero, nullptr, 2), c.bOffered) << c.Cost.ToString();
   }
 
   SetCosts({ResType::HARD, 5, -1});
-  Ads()->bRewardedReady = false;
+  RewardedReady(false);
   EXPECT_FALSE(Root->IsCanUpgradeItemForAds(nullptr, &Hero, nullptr, 2)) << "no ad ready";
-  Ads()->bRewardedReady = true;
+  RewardedReady(true);
   Give(ResType::HARD, 5);
   EXPECT_FALSE(Root->IsCanUpgradeItemForAds(nullptr, &Hero, nullptr, 2)) << "the user can pay";
   EXPECT_FALSE(Root->IsCanUpgradeItemForAds(nullptr, nullptr, nullptr, 2)) << "no item";
