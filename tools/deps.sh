@@ -10,6 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev ca-certificates libsqlite3-dev sqlite3
   nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev
   clang-14 libclang-rt-14-dev
   mono-mcs mono-runtime
   fonts-dejavu-core
