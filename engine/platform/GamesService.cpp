@@ -88,6 +88,8 @@ std::int64_t SystemSeconds() {
 
 GamesService& Games() { return *Installed(); }
 
+bool HasGamesService() { return dynamic_cast<NoGamesService*>(Installed().get()) == nullptr; }
+
 void SetGamesService(std::shared_ptr<GamesService> service) {
   Installed() = service ? std::move(service) : std::make_shared<NoGamesService>();
 }

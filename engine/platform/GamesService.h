@@ -53,6 +53,8 @@ class GamesService {
 GamesService& Games();
 // nullptr puts back the service that never signs in.
 void SetGamesService(std::shared_ptr<GamesService> service);
+// False while that service serves: there is no games service to set up.
+bool HasGamesService();
 
 // A path segment with everything but unreserved characters (RFC 3986:
 // letters, digits, "-", ".", "_", "~") written as %XX, so an identifier
@@ -72,6 +74,8 @@ class DesktopGamesService final : public GamesService {
  public:
   using NowFn = std::function<std::int64_t()>;  // seconds since 1970 (UTC)
   static constexpr std::int64_t kDefaultLifetimeSeconds = 300;
+  // The key file's name in the game's data folder.
+  static constexpr std::string_view kKeyFileName = "games_service.key";
 
   explicit DesktopGamesService(std::string keyFile, NowFn now = {},
                                std::int64_t lifetimeSeconds = kDefaultLifetimeSeconds);

@@ -136,6 +136,19 @@ void Persistence::SetSavedUser(const User* user) {
   WriteCiphered(Keys::User, engine::Json::ToJson(*user));
 }
 
+std::string Persistence::KeepUserAside(const User* user) {
+  if (!user) return {};
+  for (int i = 1;; ++i) {
+    std::string key = std::string(UserReplacedKey) + std::to_string(i);
+    if (Store_.HasKey(key)) continue;
+    WriteCiphered(key, engine::Json::ToJson(*user));
+    return key;
+  }
+}
+
+int Persistence::UseGamesService() const { return Store_.GetInt(UseGamesServiceKey, 1); }
+void Persistence::SetUseGamesService(int v) { Store_.SetInt(UseGamesServiceKey, v); }
+
 std::optional<::game::UnconsumedAchievementRewardList> Persistence::UnconsumedAchievementRewardList() {
   if (Store_.GetString(Keys::UnconsumedAchReward).empty()) return std::nullopt;
   auto plain = ReadCiphered(Keys::UnconsumedAchReward);

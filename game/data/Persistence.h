@@ -96,6 +96,14 @@ class Persistence : public engine::Component {
   // --- the user profile and pending achievement rewards (ciphered JSON)
   std::shared_ptr<User> SavedUser();
   void SetSavedUser(const User* user);
+  // A profile about to be replaced by another one (the server's) is kept,
+  // ciphered, under UserReplacedKey + "1", "2", ... (the first free one),
+  // never lost. The key it went to; empty for none.
+  static constexpr std::string_view UserReplacedKey = "USER_PROFILE_REPLACED_";
+  std::string KeepUserAside(const User* user);
+  // "UseGPGS": 1 use the games service (the default), 0 not.
+  int UseGamesService() const;
+  void SetUseGamesService(int v);
   std::optional<::game::UnconsumedAchievementRewardList> UnconsumedAchievementRewardList();
   void SetUnconsumedAchievementRewardList(const ::game::UnconsumedAchievementRewardList* list);
 

@@ -184,6 +184,8 @@ engine::Task ServerConnection::Request(bool bPost, std::string uri, std::string 
 
   def.TimeoutSeconds = self->REQUEST_TIMEOUT;
   def.Headers.push_back({"api-version", apiVersion});
+  if (self->RequestHeaders_)
+    for (engine::FHttpHeader& header : self->RequestHeaders_(uri)) def.Headers.push_back(std::move(header));
   engine::HttpRequest request = self->Http_->Send(std::move(def));
   AbortOnExit abortOnExit{request};
   engine::WaitUntil answered([request] { return request.IsDone(); });

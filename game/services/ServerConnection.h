@@ -25,16 +25,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/formats/DateTime.h"
 #include "engine/loop/Loop.h"
 #include "engine/loop/Task.h"
+#include "engine/net/HttpTypes.h"
 
 namespace engine {
 class HttpClient;
-struct FHttpRequestDef;
 }  // namespace engine
 
 namespace game {
@@ -124,6 +125,11 @@ class ServerConnection : public engine::Component {
   // flight end as failures). Also sets REQUEST_TIMEOUT.
   void SetSettings(const FServerSettings& settings);
   const FServerSettings& Settings() const { return Settings_; }
+  // Headers some requests must carry besides the token (a proof of the
+  // player's games-service identity): asked with each request's `uri`
+  // before it is sent. They may be secrets: never logged.
+  using RequestHeadersFn = std::function<std::vector<engine::FHttpHeader>(std::string_view uri)>;
+  void SetRequestHeaders(RequestHeadersFn headers) { RequestHeaders_ = std::move(headers); }
   // The clock the token expiry is judged by (local time); tests move it.
   void SetClock(NowFn now) { Now_ = now ? std::move(now) : NowFn(&engine::DateTime::Now); }
   engine::DateTime Now() const { return Now_(); }
@@ -171,6 +177,7 @@ class ServerConnection : public engine::Component {
   FServerSettings Settings_;
   std::unique_ptr<engine::HttpClient> Http_;
   NowFn Now_ = &engine::DateTime::Now;
+  RequestHeadersFn RequestHeaders_;
   engine::HookId PollHook_ = 0;
 };
 

@@ -107,12 +107,13 @@ TEST_F(UserManagerTest, EveryTransactionSavesAndSaveIfNeededCatchesUp) {
   EXPECT_EQ(StoredSoft(), 40);
   EXPECT_TRUE(Users->WasSavedOffline);
 
+  // Offline and without an account nothing can be sent: the caller goes on
+  // at once, and the save stays unsent for the next chance (online, the
+  // caller waits for the upload: tests/game/services/UserAccountTest.cpp).
   int calls = 0;
   Users->SaveIfNeeded([&calls] { ++calls; });
-  EXPECT_EQ(calls, 0) << "a local-only save is sent first; the caller waits for the update";
-  EXPECT_FALSE(Users->WasSavedOffline);
-  Users->SaveIfNeeded([&calls] { ++calls; });
   EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(Users->WasSavedOffline);
 }
 
 // Answers every GET with a fixed text one frame later.
@@ -158,7 +159,7 @@ TEST_F(Gifts, EachGiftIsGrantedInOrderAndAdFreeSwitchesAdsOff) {
   EXPECT_TRUE(Root->User()->Inventory->HasGun("Blaster"));
   EXPECT_TRUE(Root->IsHasPremium);
   EXPECT_EQ(premium, 1);
-  EXPECT_EQ(Root->User()->Inventory->GetRes(ResType::ADS_FREE)->Amount, 0) << "ad-free is a switch, not a resource";
+  EXPECT_EQ(Root->User()->Inventory->GetRes(ResType::ADS_FREE)->Amount, 1) << "kept, so the next start finds it";
   EXPECT_EQ(Events->Named("get_offer_reward").size(), 2u) << "one per gift";
   ASSERT_FALSE(Events->Named("soft_currency").empty());
   EXPECT_EQ(*engine::ParamOf(*Events->Named("soft_currency")[0], "category"), engine::AnalyticsValue("gift"));
