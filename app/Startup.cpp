@@ -17,7 +17,6 @@
 #include "engine/loop/Loop.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/platform/GamesService.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/RenderHook.h"
@@ -28,6 +27,7 @@
 #include "game/battle/FreeMatch.h"
 #include "game/core/Constants.h"
 #include "game/core/Game.h"
+#include "game/services/AdServiceDesktop.h"
 #include "game/services/ServerManager.h"
 
 namespace game::app {
@@ -137,10 +137,10 @@ int RunGame(const AppOptions& options) {
   // a window's haptics rumble a connected game controller.
   engine::Audio::Open({.bHeadless = options.bHeadless});
   if (!options.bHeadless) engine::SetHaptics(std::make_shared<engine::DesktopHaptics>());
-  // The player's games-service identity is a key in the data folder: the
-  // same key file is the same player (see README, "Accounts").
-  engine::SetGamesService(std::make_shared<engine::DesktopGamesService>(
-      Constants::DirectoryPath::PersistentDataPath() + "/" + std::string(engine::DesktopGamesService::kKeyFileName)));
+  // Ads and the offerwall are cards the game draws; a run without a window
+  // has none unless its settings script them.
+  game::SetAdService(std::make_shared<game::DesktopAdService>(!options.bHeadless));
+  game::SetOfferwallService(std::make_shared<game::DesktopOfferwallService>(!options.bHeadless));
   // A map, and every autoplay run, boots as a player's start does and then
   // launches the map's free match; other scenes open directly.
   const bool bNamedScene = options.Scene != kDefaultScene;
@@ -164,7 +164,8 @@ int RunGame(const AppOptions& options) {
     engine::ResetEngine();
     engine::Audio::Close();
     engine::SetHaptics(nullptr);
-    engine::SetGamesService(nullptr);
+    game::SetAdService(nullptr);
+    game::SetOfferwallService(nullptr);
     return 1;
   }
   // The server choice goes to the root's ServerManager once the first
@@ -206,7 +207,8 @@ int RunGame(const AppOptions& options) {
   engine::ResetEngine();
   engine::Audio::Close();
   engine::SetHaptics(nullptr);
-  engine::SetGamesService(nullptr);
+  game::SetAdService(nullptr);
+  game::SetOfferwallService(nullptr);
   engine::RemoveRenderHook();
   return bShotOk && bAutoplayOk ? 0 : 1;
 }
