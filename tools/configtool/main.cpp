@@ -6,6 +6,8 @@
 //                                          loads the whole set and checks every cross-reference
 //   configtool keys CONFIG_DIR RESOURCE_DIR
 //                                          the localisation keys the content needs
+//   configtool locale CODE IN.json OUT     a language table's source -> its built config,
+//                                          checked to name language CODE
 //   configtool kinds                       lists the kinds
 // Exit code 0 on success, 1 on a bad input, 2 on a usage error.
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "game/framework/LocaleData.h"
 #include "tools/configtool/ConfigKinds.h"
 #include "tools/configtool/ContentCheck.h"
+#include "tools/configtool/LocaleTable.h"
 
 namespace {
 
@@ -166,6 +169,7 @@ constexpr const char* kUsage =
     "       configtool check KIND IN.json\n"
     "       configtool verify CONFIG_DIR RESOURCE_DIR [STAMP]\n"
     "       configtool keys CONFIG_DIR RESOURCE_DIR\n"
+    "       configtool locale CODE IN.json OUT\n"
     "       configtool kinds\n";
 
 int Usage() {
@@ -237,6 +241,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (const auto& k : LocalisationKeys(set)) std::cout << k << '\n';
+    return 0;
+  }
+  if (cmd == "locale") {
+    if (argc != 5) return Usage();
+    Bytes out;
+    if (!EncodeLocaleFile(argv[2], argv[3], out, error) || !WriteFileBytes(argv[4], out, error)) {
+      std::cerr << error << '\n';
+      return 1;
+    }
     return 0;
   }
   if (cmd == "kinds") {
