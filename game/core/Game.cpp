@@ -31,8 +31,11 @@
 #include "game/services/ServerManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/LobbyMode.h"
+#include "game/ui/OfferwallButton.h"
 #include "game/ui/UILoaderBetween.h"
+#include "game/ui/widgets/RenderSettings.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WatchAdsButton.h"
 #include "game/ui/widgets/Widgets.h"
 
 namespace game {
@@ -58,6 +61,8 @@ void RegisterGameComponents() {
   r.Register<NewEntriesController>();
   r.Register<Gacha>();
   r.Register<LobbyMode>();
+  r.Register<WatchAdsButton>();
+  r.Register<OfferwallButton>();
   r.Register<BrawlMode>();
   RegisterWidgetComponents();
   RegisterLoaderComponents();
@@ -261,6 +266,9 @@ void Game::OnSceneLoaded(const std::string& SceneName, engine::LoadSceneMode) {
   // Whatever scene comes next, a sale wait of the lobby left ends here.
   DropSaleWait();
   const bool bLobby = SceneName == Constants::Scenes::Lobby;
+  // The lobby's large hero takes a thin outline, a match's small ones a thick one.
+  if (RenderSettings* render = engine::FindFirstObjectOfType<RenderSettings>(true))
+    bLobby ? render->OnLobbyScene() : render->OnBrawlScene();
   if (bLobby) OnLobbySceneLoaded();
   HideArrivalLoader(bLobby);
 }
