@@ -105,7 +105,18 @@ struct MeshHash {
   }
 };
 
-void DestroyPrepared(void* image) { SDL_DestroyTexture(static_cast<SDL_Texture*>(image)); }
+// A prepared image: pixels of ours when we blend into the surface
+// ourselves, else an SDL texture.
+struct PreparedImage {
+  SDL_Texture* Tex = nullptr;
+  PixelImage Pixels;
+};
+
+void DestroyPrepared(void* image) {
+  auto* p = static_cast<PreparedImage*>(image);
+  if (p->Tex) SDL_DestroyTexture(p->Tex);
+  delete p;
+}
 
 // Meshes share one source id in the prepared cache: their key's hash tells them apart.
 constexpr uint32_t MeshSource = 0;
@@ -161,6 +172,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
   auto r = std::make_unique<SdlRenderer>(renderer);
   r->Surface_ = surface;
   r->bOwnsRenderer_ = true;
+  r->bInPlace_ = r->bSoftware_;
   return r;
 }
 
@@ -610,11 +622,17 @@ bool SdlRenderer::DrawPreparedMesh(const DrawCommand& c, const Placement& p) {
     SDL_RenderGeometry(raster, nullptr, verts.data(), n, idx.data(), static_cast<int>(idx.size()));
     SDL_RenderFlush(raster);
     SDL_DestroyRenderer(raster);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(Renderer_, surface);
+    auto image = std::make_unique<PreparedImage>();
+    if (bInPlace_) {
+      if (!CopyPixels(surface, image->Pixels)) image.reset();
+    } else if ((image->Tex = SDL_CreateTextureFromSurface(Renderer_, surface))) {
+      SDL_SetTextureBlendMode(image->Tex, SDL_BLENDMODE_BLEND);
+    } else {
+      image.reset();
+    }
     SDL_FreeSurface(surface);
-    if (!tex) return false;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    e = Prepared_.Add(key, {tex, bw, bh, static_cast<size_t>(bw) * bh * 4, 0}, Frame_);
+    if (!image) return false;
+    e = Prepared_.Add(key, {image.release(), bw, bh, static_cast<size_t>(bw) * bh * 4, 0}, Frame_);
   }
   BlitPrepared(*e, static_cast<int>(std::lround(p.Ox)) + bx, static_cast<int>(std::lround(p.Oy)) + by,
                PixelColor{255, 255, 255, 255});
@@ -622,11 +640,28 @@ bool SdlRenderer::DrawPreparedMesh(const DrawCommand& c, const Placement& p) {
 }
 
 void SdlRenderer::BlitPrepared(const PreparedCache::Entry& e, int x, int y, PixelColor tint) {
-  auto* tex = static_cast<SDL_Texture*>(e.Image);
-  SDL_SetTextureColorMod(tex, tint.R, tint.G, tint.B);
-  SDL_SetTextureAlphaMod(tex, tint.A);
+  const auto* image = static_cast<const PreparedImage*>(e.Image);
+  if (!image->Tex) {
+    BlendPixels(image->Pixels, SDL_Rect{0, 0, image->Pixels.W, image->Pixels.H}, SDL_Rect{x, y, e.W, e.H}, tint);
+    return;
+  }
+  SDL_SetTextureColorMod(image->Tex, tint.R, tint.G, tint.B);
+  SDL_SetTextureAlphaMod(image->Tex, tint.A);
   const SDL_Rect dst{x, y, e.W, e.H};
-  SDL_RenderCopy(Renderer_, tex, nullptr, &dst);
+  SDL_RenderCopy(Renderer_, image->Tex, nullptr, &dst);
+}
+
+// Copies `src` of our pixels onto `dst` of the offscreen surface, stretched
+// by nearest texel, blended by alpha and tinted as SDL's copy would be.
+void SdlRenderer::BlendPixels(const PixelImage& img, const SDL_Rect& src, const SDL_Rect& dst, PixelColor tint) {
+  SDL_Rect bounds;
+  if (!LockTarget(bounds)) return;
+  const bool bArgb = Surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const uint8_t order[4] = {bArgb ? tint.B : tint.R, tint.G, bArgb ? tint.R : tint.B, tint.A};
+  BlendImage(static_cast<uint32_t*>(Surface_->pixels), Surface_->pitch / 4,
+             PixelRect{bounds.x, bounds.y, bounds.w, bounds.h}, img, PixelRect{src.x, src.y, src.w, src.h},
+             PixelRect{dst.x, dst.y, dst.w, dst.h}, order);
+  SDL_UnlockSurface(Surface_);
 }
 
 const PreparedCache::Entry* SdlRenderer::PreparedSprite(const Texture& tex, const PreparedKey& key) {
@@ -639,15 +674,20 @@ const PreparedCache::Entry* SdlRenderer::PreparedSprite(const Texture& tex, cons
     if (!px.Half) px.Half = std::make_unique<PixelImage>(HalveImage(px.Full));
     src = px.Half.get();
   }
-  PixelImage img = TurnAndScale(*src, key.W, key.H, key.Degrees(), key.Flip & 1, key.Flip & 2);
-  if (img.W <= 0 || img.H <= 0) return nullptr;
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(img.Pixels.data(), img.W, img.H, 32, img.W * 4, TargetFormat_);
-  SDL_Texture* t = surface ? SDL_CreateTextureFromSurface(Renderer_, surface) : nullptr;
-  if (surface) SDL_FreeSurface(surface);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return Prepared_.Add(key, {t, img.W, img.H, img.Pixels.size() * 4, 0}, Frame_);
+  auto image = std::make_unique<PreparedImage>();
+  image->Pixels = TurnAndScale(*src, key.W, key.H, key.Degrees(), key.Flip & 1, key.Flip & 2);
+  const int w = image->Pixels.W, h = image->Pixels.H;
+  if (w <= 0 || h <= 0) return nullptr;
+  if (!bInPlace_) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(image->Pixels.Pixels.data(), w, h, 32, w * 4, TargetFormat_);
+    image->Tex = surface ? SDL_CreateTextureFromSurface(Renderer_, surface) : nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    if (!image->Tex) return nullptr;
+    SDL_SetTextureBlendMode(image->Tex, SDL_BLENDMODE_BLEND);
+    image->Pixels = PixelImage{};
+  }
+  return Prepared_.Add(key, {image.release(), w, h, static_cast<size_t>(w) * h * 4, 0}, Frame_);
 }
 
 // A sprite larger than any prepared image, unturned (the zone's circle):
@@ -696,7 +736,10 @@ bool SdlRenderer::DrawLargeSprite(const DrawCommand& c, const Placement& p, cons
         const int t0 = row * tiles.Size, t1 = std::min((row + 1) * tiles.Size, img.H);
         const SDL_Rect src{s0, t0, s1 - s0, t1 - t0};
         const SDL_Rect dst{edgeX(col), ya, edgeX(end) - edgeX(col), yb - ya};
-        if (dst.w > 0) SDL_RenderCopy(Renderer_, tex.Tex, &src, &dst);
+        if (dst.w > 0 && bInPlace_)
+          BlendPixels(img, src, dst, c.Tint);
+        else if (dst.w > 0)
+          SDL_RenderCopy(Renderer_, tex.Tex, &src, &dst);
       }
       col = end;
     }
@@ -778,11 +821,21 @@ void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
       return;
     if (const auto key = MakePreparedKey(tex->Id, pw, ph, c.Rotation, c.bFlipX, c.bFlipY)) {
       const PreparedCache::Entry* e = nullptr;
-      PreparedCache::Entry raster{tex->Tex, tex->W, tex->H, 0, 0};
-      if (key->Steps == 0 && key->Flip == 0 && key->W == tex->W && key->H == tex->H)
-        e = &raster;  // the raster already has the size on screen
-      else
-        e = PreparedSprite(*tex, *key);
+      if (key->Steps == 0 && key->Flip == 0 && key->W == tex->W && key->H == tex->H) {
+        // The raster already has the size on screen.
+        const int x = static_cast<int>(std::lround(p.Ox - 0.5f * static_cast<float>(tex->W)));
+        const int y = static_cast<int>(std::lround(p.Oy - 0.5f * static_cast<float>(tex->H)));
+        if (bInPlace_) {
+          BlendPixels(tex->Pixels->Full, SDL_Rect{0, 0, tex->W, tex->H}, SDL_Rect{x, y, tex->W, tex->H}, c.Tint);
+        } else {
+          SDL_SetTextureColorMod(tex->Tex, c.Tint.R, c.Tint.G, c.Tint.B);
+          SDL_SetTextureAlphaMod(tex->Tex, c.Tint.A);
+          const SDL_Rect dst{x, y, tex->W, tex->H};
+          SDL_RenderCopy(Renderer_, tex->Tex, nullptr, &dst);
+        }
+        return;
+      }
+      e = PreparedSprite(*tex, *key);
       if (e) {
         BlitPrepared(*e, static_cast<int>(std::lround(p.Ox - 0.5f * static_cast<float>(e->W))),
                      static_cast<int>(std::lround(p.Oy - 0.5f * static_cast<float>(e->H))), c.Tint);

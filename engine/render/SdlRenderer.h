@@ -111,6 +111,7 @@ class SdlRenderer : public Renderer {
   const PreparedCache::Entry* PreparedSprite(const Texture& tex, const PreparedKey& key);
   bool DrawPreparedMesh(const DrawCommand& c, const Placement& p);
   void BlitPrepared(const PreparedCache::Entry& e, int x, int y, PixelColor tint);
+  void BlendPixels(const PixelImage& img, const SDL_Rect& src, const SDL_Rect& dst, PixelColor tint);
   void DropReplacedSprites();
   const Texture* SpriteTexture(const std::string& path, int pixelSize);
   const Texture* TextTexture(const std::string& text, int pixelSize);
@@ -132,6 +133,7 @@ class SdlRenderer : public Renderer {
   DrawCommand Placeholder_;    // the box drawn for a missing sprite
   unsigned long Frame_ = 0;
   bool bSoftware_ = false;
+  bool bInPlace_ = false;      // offscreen: sprites blend into Surface_ through our own loops
   uint32_t TargetFormat_ = 0;  // the drawable's pixel format (software renderer)
   int OutW_ = 0, OutH_ = 0;    // the drawable's size this frame
   int FillBlend_ = -1;         // the draw blend mode last set for fills

@@ -203,6 +203,47 @@ void BlendTriangles(uint32_t* pixels, int pitch, int x0, int y0, int x1, int y1,
   }
 }
 
+void BlendImage(uint32_t* pixels, int pitch, const PixelRect& bounds, const PixelImage& img, const PixelRect& src,
+                const PixelRect& dst, const uint8_t tint[4]) {
+  if (dst.W <= 0 || dst.H <= 0 || src.W <= 0 || src.H <= 0) return;
+  if (src.X < 0 || src.Y < 0 || src.X + src.W > img.W || src.Y + src.H > img.H) return;
+  const int x0 = std::max(dst.X, bounds.X), x1 = std::min(dst.X + dst.W, bounds.X + bounds.W);
+  const int y0 = std::max(dst.Y, bounds.Y), y1 = std::min(dst.Y + dst.H, bounds.Y + bounds.H);
+  if (x1 <= x0 || y1 <= y0) return;
+  const bool bPlain = tint[0] == 255 && tint[1] == 255 && tint[2] == 255;
+  const uint32_t tintA = tint[3];
+  // Texel steps in 16.16, sampled at pixel centres.
+  const int64_t stepX = (static_cast<int64_t>(src.W) << 16) / dst.W;
+  const int64_t stepY = (static_cast<int64_t>(src.H) << 16) / dst.H;
+  for (int y = y0; y < y1; ++y) {
+    const int ty = src.Y + std::min(src.H - 1, static_cast<int>(((y - dst.Y) * stepY + stepY / 2) >> 16));
+    const uint32_t* srow = img.Pixels.data() + static_cast<size_t>(ty) * img.W;
+    uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    int64_t fx = (x0 - dst.X) * stepX + stepX / 2;
+    for (int x = x0; x < x1; ++x, fx += stepX) {
+      uint32_t s = srow[src.X + std::min(src.W - 1, static_cast<int>(fx >> 16))];
+      uint32_t alpha = s >> 24;
+      if (tintA != 255) alpha = (alpha * tintA + 127) / 255;
+      if (alpha == 0) continue;
+      if (!bPlain) {
+        const uint32_t c0 = ((s & 0xffu) * tint[0] + 127) / 255, c1 = (((s >> 8) & 0xffu) * tint[1] + 127) / 255;
+        const uint32_t c2 = (((s >> 16) & 0xffu) * tint[2] + 127) / 255;
+        s = c2 << 16 | c1 << 8 | c0;
+      }
+      if (alpha == 255) {
+        row[x] = 0xff000000u | (s & 0x00ffffffu);
+        continue;
+      }
+      const uint32_t weight = alpha + (alpha >> 7), keep = 256 - weight;
+      const uint32_t d = row[x];
+      const uint32_t rb = (((d & 0x00ff00ffu) * keep + (s & 0x00ff00ffu) * weight) >> 8) & 0x00ff00ffu;
+      const uint32_t g = ((((d >> 8) & 0xffu) * keep + ((s >> 8) & 0xffu) * weight) >> 8) << 8;
+      const uint32_t da = std::min(255u, (((d >> 24) * keep) >> 8) + alpha);
+      row[x] = rb | g | da << 24;
+    }
+  }
+}
+
 TileMap MapTiles(const PixelImage& src, int tileSize) {
   TileMap map;
   map.Size = std::max(1, tileSize);

@@ -54,6 +54,17 @@ struct RasterVertex {
 void BlendTriangles(uint32_t* pixels, int pitch, int x0, int y0, int x1, int y1, const RasterVertex* verts,
                     const int* idx, size_t idxCount);
 
+struct PixelRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+
+// Copies `src` of `img` onto `dst` of `pixels` (`pitch` pixels per row),
+// stretched by nearest texel when the sizes differ, only inside `bounds`:
+// each channel multiplied by `tint` (memory order, alpha last, 255 keeps
+// it), then blended by alpha (straight alpha, as SDL's blend mode).
+void BlendImage(uint32_t* pixels, int pitch, const PixelRect& bounds, const PixelImage& img, const PixelRect& src,
+                const PixelRect& dst, const uint8_t tint[4]);
+
 // Tiles of `Size` x `Size` source pixels: empty (alpha 0 throughout), flat
 // (one colour throughout) or mixed.
 struct TileMap {
