@@ -166,8 +166,10 @@ ApiResponse Api::BattleEnd(const ApiRequest& request) {
 ApiResponse Api::LookUpUser(const ApiRequest& request, const std::string& path, const std::string& gamerId) {
   const auto proven = ProvenGamerId(request, path);
   if (!proven || *proven != gamerId) return Unauthorized();
+  // A proven identity that no account holds: an empty answer, which the
+  // client reads as "nobody" (a first start is no error worth a warning).
   const auto uid = Accounts_.FindByGamerId(gamerId);
-  if (!uid) return NotFound();
+  if (!uid) return Text(200, "");
   const auto stored = Accounts_.StoredUser(*uid);
   auto user = nlohmann::ordered_json::parse(stored ? *stored : std::string(), nullptr, false);
   if (!user.is_object()) return Text(500, "Internal Server Error");

@@ -13,7 +13,8 @@
 //   POST User/Update/   (the User, Bearer token) {"HasCompletedAchievements": false}
 //   POST User/BattleEnd/ {"Result": 0..2, "Kills": n} (Bearer token) "OK"; the
 //                        result is kept for the token's account
-//   GET  User/GSID       (proof of GSID) the User bound to GSID, no password
+//   GET  User/GSID       (proof of GSID) the User bound to GSID, no password;
+//                        empty when no account holds GSID
 //   GET  User/SetGoogleGamerId/GSID (Bearer token, proof of GSID) binds GSID
 //                        to the token's account: 200, or 409 when another
 //                        account holds it

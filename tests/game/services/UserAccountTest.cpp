@@ -183,7 +183,7 @@ TEST_F(UserAccount, FirstStartOfflineThenOnlineCreatesAndBinds) {
   EXPECT_EQ(Users->User->Name, "Warrior#" + std::to_string(uid));
   EXPECT_EQ(Persist->SavedUser()->Name, "Warrior#" + std::to_string(uid));
   EXPECT_EQ(Persist->SavedUser()->GoogleGamerID, id);
-  EXPECT_EQ(Server.CountLog("GET /api/User/" + id + " 404"), 1) << "looked up first, nobody had it";
+  EXPECT_EQ(Server.CountLog("GET /api/User/" + id + " 200"), 1) << "looked up first, nobody had it";
   EXPECT_EQ(Server.CountLog("POST /api/User/ 200"), 1);
   EXPECT_EQ(Server.CountLog("GET /api/User/SetGoogleGamerId/" + id + " 200"), 1);
 

@@ -149,9 +149,11 @@ TEST_F(ServerAccount, LookUpNeedsAValidProofOfThatIdentity) {
   EXPECT_FALSE(user.contains("Password"));
   EXPECT_EQ(found.Body.find(a.Password), std::string::npos);
 
-  // A proven identity that no account holds is simply not found.
+  // A proven identity that no account holds: nobody, in an empty answer.
   const std::string otherPath = "User/" + other.Id();
-  EXPECT_EQ(Call("GET", otherPath, Proof(other, otherPath)).Status, 404);
+  const ApiResponse nobody = Call("GET", otherPath, Proof(other, otherPath));
+  EXPECT_EQ(nobody.Status, 200);
+  EXPECT_EQ(nobody.Body, "");
 }
 
 TEST_F(ServerAccount, BindingAndMigrationNeedTokenAndProof) {
