@@ -25,13 +25,21 @@ void StartupErrorPanel::BindParts(engine::PartBinder& binder) {
   binder.Part("RetryButton", RetryButton, true);
 }
 
+std::string StartupErrorPanel::TextOf(std::string_view key) const {
+  std::string text = LocalisedText(key);
+  if (text != key) return text;
+  for (const FFallbackText& f : FallbackTexts)
+    if (f.Key == key) return f.Text;
+  return text;
+}
+
 void StartupErrorPanel::Init(std::string_view MessageKey, std::function<void()> Retry) {
   EnsureBound();
   MessageKey_ = std::string(MessageKey);
   Retry_ = std::move(Retry);
-  if (engine::Text* title = TitleLabel.Get()) title->SetText(LocalisedText(kTitleKey));
-  if (engine::Text* message = MessageLabel.Get()) message->SetText(LocalisedText(MessageKey_));
-  if (engine::Text* retry = RetryLabel.Get()) retry->SetText(LocalisedText(kRetryKey));
+  if (engine::Text* title = TitleLabel.Get()) title->SetText(TextOf(kTitleKey));
+  if (engine::Text* message = MessageLabel.Get()) message->SetText(TextOf(MessageKey_));
+  if (engine::Text* retry = RetryLabel.Get()) retry->SetText(TextOf(kRetryKey));
   if (engine::Button* button = RetryButton.Get()) RetryClick_ = Listen(button->OnClick, [this] { OnRetryClick(); });
 }
 

@@ -9,9 +9,13 @@
 // - Retry closes the panel and runs the step once the close has finished,
 //   so a step that fails again can open the panel again at once.
 // - The back key does not close it: there is no other way on.
-// - Its texts are localisation keys, looked up when it opens.
+// - Its texts are localisation keys, looked up when it opens. The failed
+//   step may be the one that loads the language table, so the scene also
+//   carries a text for each key (FallbackTexts) that shows when the look-up
+//   has none.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/events/Event.h"
 #include "engine/ui/Button.h"
@@ -26,6 +30,17 @@ namespace game {
 
 class StartupErrorPanel : public PopupPanel {
  public:
+  // The text shown for a key the localisation cannot give.
+  struct FFallbackText {
+    std::string Key;
+    std::string Text;
+    template <class A>
+    void Reflect(A& a) {
+      a.Field("Key", Key);
+      a.Field("Text", Text);
+    }
+  };
+
   static constexpr std::string_view kTitleKey = "SID_STARTUP_ERROR_T";
   static constexpr std::string_view kRetryKey = "SID_RETRY";
 
@@ -33,10 +48,12 @@ class StartupErrorPanel : public PopupPanel {
   engine::UiRef<engine::Text> MessageLabel;
   engine::UiRef<engine::Text> RetryLabel;
   engine::UiRef<engine::Button> RetryButton;
+  std::vector<FFallbackText> FallbackTexts;
 
   template <class A>
   void Reflect(A& a) {
     PopupPanel::Reflect(a);
+    a.Field("FallbackTexts", FallbackTexts);
     a.Field("TitleLabel", TitleLabel);
     a.Field("MessageLabel", MessageLabel);
     a.Field("RetryLabel", RetryLabel);
@@ -52,6 +69,8 @@ class StartupErrorPanel : public PopupPanel {
   void OnRetryClick();
   // The message key shown, empty before Init.
   const std::string& MessageKey() const { return MessageKey_; }
+  // The localised text of `key`, else its fallback text, else the key.
+  std::string TextOf(std::string_view key) const;
 
  protected:
   void OnCloseFinish() override;

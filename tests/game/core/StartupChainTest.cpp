@@ -211,6 +211,8 @@ TEST_F(StartupChain, FailedConfigLoadShowsTheMessageAndRetryGoesOn) {
   StartupErrorPanel* panel = engine::FindFirstObjectOfType<StartupErrorPanel>();
   ASSERT_NE(panel, nullptr) << "the message panel is open";
   EXPECT_EQ(panel->MessageKey(), GameStarter::Messages::Configs);
+  // No language table was loaded: the message still reads as a text.
+  EXPECT_FALSE(panel->MessageLabel->Value().starts_with("SID_")) << panel->MessageLabel->Value();
   for (int i = 0; i < 60; ++i) engine::Loop::Step(1.0f / 60.0f);
   EXPECT_EQ(log.Count(LogLevel::Error, GameStarter::kConfigsFailed), 1);
   // Nothing after the configs ran: no assets, ads, localisation or user.
