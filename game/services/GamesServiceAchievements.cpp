@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/platform/GamesService.h"
+
 namespace game {
 
 namespace {
@@ -30,6 +32,14 @@ std::optional<std::string> GamesServiceAchievements::GetUIDbyTask(const std::str
   for (std::size_t t = 0; t < kTasks.size(); ++t)
     if (kTasks[t] == *TaskID) return Current()[t][static_cast<std::size_t>(Level - 1)];
   return std::nullopt;
+}
+
+bool GamesServiceAchievements::Unlock(std::string_view TaskID, int Level) {
+  const std::optional<std::string> id = GetUIDbyTask(TaskID, Level);
+  engine::GamesService& games = engine::Games();
+  if (!id || !games.IsAuthenticated()) return false;
+  games.UnlockAchievement(*id);
+  return true;
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 // games service issued for the app. The identifiers are settings: built-in
 // placeholders until SetIds replaces them; nothing is looked up elsewhere.
 // An unknown task, a missing task or a tier outside 1..4 maps to none, and
-// the caller unlocks nothing.
+// the caller unlocks nothing. Unlock reports the mapped achievement to the
+// installed games service (engine/platform/GamesService.h) while the player
+// is signed in there; signed out, nothing is reported.
 #include <array>
 #include <optional>
 #include <string>
@@ -28,6 +30,10 @@ class GamesServiceAchievements {
     const std::string id(TaskID);
     return GetUIDbyTask(&id, Level);
   }
+
+  // The achievement of a completed task tier, unlocked at the games service;
+  // false when there is none or the player is not signed in.
+  static bool Unlock(std::string_view TaskID, int Level);
 
   static const FIds& Ids();
   static void SetIds(FIds ids);

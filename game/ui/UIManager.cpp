@@ -19,6 +19,7 @@
 #include "game/ui/InfoPanel.h"
 #include "game/ui/NoInternetPanel.h"
 #include "game/ui/Panel.h"
+#include "game/ui/RateUsPanel.h"
 #include "game/ui/TermsPanel.h"
 #include "game/ui/YesNoPanel.h"
 #include "game/ui/widgets/BoostInfoPanel.h"
@@ -33,6 +34,7 @@ namespace {
 [[maybe_unused]] const bool kPanelsRegistered = (RegisterPanelComponents(), true);
 // The back button's handler sits with the manager in every scene that has one.
 ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler)
+ENGINE_REGISTER_COMPONENT(RateUsPanel)
 
 std::string Text(std::string_view key) {
   if (Game::Exist())

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "engine/platform/GamesServiceFake.h"
 #include "game/services/GamesServiceAchievements.h"
 
 namespace game::test {
@@ -38,6 +39,18 @@ TEST(GamesServiceAchievements, IdentifiersAreSettings) {
   EXPECT_EQ(GamesServiceAchievements::GetUIDbyTask("WIN_GAMES", 4), "CgkI-win-4");
   GamesServiceAchievements::SetIds(GamesServiceAchievements::DefaultIds());
   EXPECT_NE(GamesServiceAchievements::GetUIDbyTask("WIN_GAMES", 4), "CgkI-win-4");
+}
+
+TEST(GamesServiceAchievements, UnlockReportsTheMappedAchievementOnlyWhenSignedIn) {
+  auto games = std::make_shared<engine::FakeGamesService>();
+  engine::SetGamesService(games);
+  EXPECT_FALSE(GamesServiceAchievements::Unlock("MAKE_KILLS", 2)) << "signed out";
+  games->bSignedIn = true;
+  EXPECT_TRUE(GamesServiceAchievements::Unlock("MAKE_KILLS", 2));
+  EXPECT_FALSE(GamesServiceAchievements::Unlock("MAKE_KILLS", 5));
+  EXPECT_FALSE(GamesServiceAchievements::Unlock("DAILY_LOGIN", 1));
+  EXPECT_EQ(games->Unlocked, std::vector<std::string>{*GamesServiceAchievements::GetUIDbyTask("MAKE_KILLS", 2)});
+  engine::SetGamesService(nullptr);
 }
 
 }  // namespace
