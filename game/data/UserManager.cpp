@@ -306,6 +306,9 @@ void UserManager::CompleteInitialization() {
   }
   bReady_ = true;
   OnInitDone.Invoke(true);
+  // The start-up's changes (a new name, a binding, the fetched items) and
+  // whatever an earlier run could not send reach the server now.
+  if (WasSavedOffline) SaveIfNeeded(nullptr);
 }
 
 void UserManager::AddHatsIfNeeded() {

@@ -26,8 +26,8 @@
 // - Once ready, every inventory transaction saves the user locally, and a
 //   transaction made with saving true also sends it to the server.
 // - Uploads: WasSavedOffline stays true while the server may lack the last
-//   save (a local-only save, or an upload skipped or failed); the next save
-//   to the server or SaveIfNeeded sends it. SaveIfNeeded always answers its
+//   save (a local-only save, or an upload skipped or failed); the end of the
+//   start-up, the next save to the server or SaveIfNeeded sends it. SaveIfNeeded always answers its
 //   callback once: at once when nothing is pending, else when the upload
 //   has ended (sent, failed or impossible).
 // - Gifts (ConsumeGifts, online only) are granted in answer order, each
