@@ -263,6 +263,30 @@ TEST_F(UserAccount, AConflictOpensTheDialogAndEitherButtonGoesOn) {
   }
 }
 
+TEST_F(UserAccount, OfflineProgressReplacedByTheServersProfileIsKeptAside) {
+  FDevice& first = DeviceWithAccount();
+  const std::int64_t firstUid = Users->User->UID;
+
+  // A second device plays offline first, then signs in as the first player.
+  FDevice& second = NewDevice();
+  Start(second, false, first.KeyFile());
+  std::vector<bool> ready;
+  Users->OnInitDone.Add([&ready](bool b) { ready.push_back(b); });
+  Users->Init();
+  ASSERT_EQ(ready, std::vector<bool>{true});
+  Users->User->Name = "Offline hero";
+  Users->Save(false);
+  const std::string offline = second.Store->GetString(Constants::UserPrefKeys::User);
+
+  Start(second, true, first.KeyFile());
+  EXPECT_EQ(InitAndWait(), std::vector<bool>{true}) << "no account of its own: no question";
+  EXPECT_EQ(Users->User->UID, firstUid);
+  const std::string kept = std::string(Persistence::UserReplacedKey) + "1";
+  ASSERT_TRUE(second.Store->HasKey(kept));
+  EXPECT_EQ(second.Store->GetString(kept), offline) << "the offline profile, ciphered as it was stored";
+  EXPECT_EQ(Server.CountLog("POST /api/User/ 200"), 1) << "no second account was made";
+}
+
 TEST_F(UserAccount, AGiftIsCountedOnceAcrossALostAnswerARestartAndARetry) {
   FDevice& d = DeviceWithAccount();
   const std::int64_t uid = Users->User->UID;
