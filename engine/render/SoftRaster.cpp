@@ -95,10 +95,10 @@ PixelImage TurnAndScale(const PixelImage& src, int w, int h, float degrees, bool
 void CircleSpans(float cx, float cy, float r, float inner, int rowMin, int rowMax, std::vector<PixelSpan>& out) {
   out.clear();
   if (!(r > 0.0f)) return;
-  // Pixels x0 .. x1-1 of a row whose centres lie within `half` of cx.
+  // Pixels x0 .. x1-1 of a row whose centres lie strictly within `half` of cx.
   auto cover = [cx](float half, int& x0, int& x1) {
-    x0 = static_cast<int>(std::ceil(cx - half - 0.5f));
-    x1 = static_cast<int>(std::floor(cx + half - 0.5f)) + 1;
+    x0 = static_cast<int>(std::floor(cx - half - 0.5f)) + 1;
+    x1 = static_cast<int>(std::ceil(cx + half - 0.5f));
   };
   const int top = std::max(rowMin, static_cast<int>(std::floor(cy - r)));
   const int bottom = std::min(rowMax, static_cast<int>(std::ceil(cy + r)) + 1);

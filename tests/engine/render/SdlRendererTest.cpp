@@ -141,6 +141,88 @@ TEST_F(Offscreen, SvgSpriteIsTintedAndMissingOneIsMagenta) {
   EXPECT_EQ(R->CachedTextures(), 1u);
 }
 
+// Left half red, right half green: shows which way a sprite turned.
+constexpr const char* HalvesSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+    "<rect width='8' height='16' fill='#ff0000'/><rect x='8' width='8' height='16' fill='#00ff00'/></svg>";
+
+TEST_F(Offscreen, TurnedScaledAndFlippedSpritesLandAsCommanded) {
+  std::ofstream(Dir / "halves.svg") << HalvesSvg;
+  struct Case {
+    float Rotation;
+    bool bFlipX;
+    int Ax, Ay;  // where red shows
+    int Bx, By;  // where green shows
+  };
+  // A 40-pixel sprite at the centre (100, 50); y down on screen.
+  const Case cases[] = {
+      {0.0f, false, 88, 50, 112, 50},
+      {90.0f, false, 100, 62, 100, 38},   // counter-clockwise: the right half goes up
+      {-90.0f, false, 100, 38, 100, 62},
+      {180.0f, false, 112, 50, 88, 50},
+      {0.0f, true, 112, 50, 88, 50},
+      {90.0f, true, 100, 38, 100, 62},    // flipped first, then turned
+  };
+  for (const Case& c : cases) {
+    for (int frame = 0; frame < 2; ++frame) {  // drawn, then drawn from what was prepared
+      Pixels.clear();
+      R->BeginFrame(Black);
+      DrawCommand s = Draw::Sprite("halves", 0, 0, 4, 4);
+      s.Rotation = c.Rotation;
+      s.bFlipX = c.bFlipX;
+      R->Submit(s);
+      R->EndFrame();
+      SCOPED_TRACE(::testing::Message() << "rotation " << c.Rotation << " flip " << c.bFlipX << " frame " << frame);
+      Expect(c.Ax, c.Ay, Red, 8);
+      Expect(c.Bx, c.By, Green, 8);
+      Expect(100, 5, Black);
+    }
+  }
+  if (R->IsSoftware()) {
+    EXPECT_GE(R->Prepared().Count(), 4u);
+  }
+}
+
+TEST_F(Offscreen, SpriteFarLargerThanTheScreenDrawsWhatShows) {
+  // Opaque green on the left, half-transparent blue on the right top, empty
+  // bottom right: drawn 600 pixels wide, far past any prepared image.
+  std::ofstream(Dir / "big.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                                    "<rect width='8' height='16' fill='#00ff00'/>"
+                                    "<rect x='8' width='8' height='8' fill='#0000ff' fill-opacity='0.5'/></svg>";
+  R->BeginFrame(White);
+  R->Submit(Draw::Sprite("big", 0, 0, 60, 60));
+  DrawCommand tinted = Draw::Sprite("big", 0, 0, 60, 60);
+  R->EndFrame();
+  Expect(50, 50, Green);
+  Expect(150, 20, PixelColor{127, 127, 255, 255}, 4);
+  Expect(150, 80, White);
+  // A tint multiplies, as on a small sprite: green through red is black,
+  // here at half strength over white.
+  Pixels.clear();
+  R->BeginFrame(White);
+  tinted.Tint = PixelColor{255, 0, 0, 128};
+  R->Submit(tinted);
+  R->EndFrame();
+  Expect(50, 50, PixelColor{127, 127, 127, 255}, 4);
+  Expect(150, 80, White);
+}
+
+TEST_F(Offscreen, ReplacedMemorySpriteDrawsItsNewPicture) {
+  const std::string red = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16' height='16' fill='#ff0000'/></svg>";
+  const std::string green = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16' height='16' fill='#00ff00'/></svg>";
+  for (const std::string* bytes : {&red, &green}) {
+    SpriteLibrary::AddFromMemory("swapped", ".svg", std::make_shared<const std::string>(*bytes));
+    Pixels.clear();
+    R->BeginFrame(Black);
+    DrawCommand s = Draw::Sprite("swapped", 0, 0, 3, 3);
+    s.Rotation = 30.0f;  // through a prepared image
+    R->Submit(s);
+    R->EndFrame();
+    Expect(100, 50, bytes == &red ? Red : Green);
+  }
+  SpriteLibrary::RemoveFromMemory("swapped");
+}
+
 TEST_F(Offscreen, BrokenSpriteFileIsPlaceholderAndLoggedOnce) {
   std::ofstream(Dir / "broken.png") << "not a picture";
   LogCapture log;
