@@ -46,6 +46,11 @@ class AdPanelProbe : public engine::Component {
 
 class AdsTest : public RootTest {
  protected:
+  // A test that stops early must not leave its fakes installed.
+  void TearDown() override {
+    SetOfferwallService(nullptr);
+    RootTest::TearDown();
+  }
   void SetUp() override {
     RootTest::SetUp();
     engine::InstallUiHooks();  // the no-ads popup is a UI template
@@ -311,7 +316,6 @@ TEST_F(AdsTest, OfferwallShownBeforeAWallArrivedOpensWhenItDoes) {
   wall->Available(9);
   EXPECT_EQ(wall->Calls.back(), "show 9");
   EXPECT_EQ(CountReports("show_offer  shop"), 1);
-  SetOfferwallService(nullptr);
 }
 
 TEST_F(AdsTest, OfferwallNeedsAServerAccount) {
@@ -323,7 +327,6 @@ TEST_F(AdsTest, OfferwallNeedsAServerAccount) {
   Ads->ShowOfferwall(OfferwallComp::Placement::lobby);
   EXPECT_TRUE(wall->Calls.empty()) << "not started, not shown";
   EXPECT_EQ(CountReports("show_offer  lobby"), 0);
-  SetOfferwallService(nullptr);
 }
 
 TEST_F(AdsTest, InitIsSafeWithoutConfigOrService) {

@@ -17,6 +17,11 @@ namespace {
 
 class WatchAds : public RootTest {
  protected:
+  // A test that stops early must not leave its fakes installed.
+  void TearDown() override {
+    SetOfferwallService(nullptr);
+    RootTest::TearDown();
+  }
   void SetUp() override {
     RootTest::SetUp();
     engine::InstallUiHooks();
@@ -116,7 +121,6 @@ TEST_F(WatchAds, OfferwallButtonFollowsAvailability) {
   EXPECT_EQ(wall->Calls.back(), "show 3");
   wall->NotAvailable();
   EXPECT_FALSE(go->ActiveSelf());
-  SetOfferwallService(nullptr);
 }
 
 }  // namespace
