@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/core/Constants.h"
 #include "game/framework/GachaBoxType.h"
 #include "game/services/GamesServiceAchievements.h"
@@ -122,6 +124,50 @@ TEST(LocaleKeysTest, KeyCollectionFindsLiteralsNotPrefixes) {
   JsonKeys(nlohmann::json::parse(R"({"Fields": {"Text": "SID_YES", "Other": "SID_B_", "Name": "OK SID_NO"}})"),
            fromJson);
   EXPECT_EQ(fromJson, (std::set<std::string>{"SID_YES"}));
+}
+
+// What stops the build and what does not: a table must read strictly, name
+// the language of its file and give every entry a key.
+TEST(LocaleKeysTest, ATableSourceMustReadAndNameItsLanguage) {
+  struct FCase {
+    std::string Name, Code, Text;
+    bool bGood;
+    std::string ErrorPart;
+  };
+  const std::vector<FCase> cases = {
+      {"good", "de", R"({"LanguageCode": "de", "Data": [
+{"SID": "SID_OK", "LString": "Gut"},
+{"SID": "SID_TWO", "LString": "eins\\nzwei"},
+{"SID": "SID_OK", "LString": "doppelt"}]})", true, ""},
+      {"empty list", "ko", R"({"LanguageCode": "ko", "Data": []})", true, ""},
+      {"another language", "ja", R"({"LanguageCode": "ko", "Data": []})", false, "LanguageCode"},
+      {"empty key", "fr", R"({"LanguageCode": "fr", "Data": [{"SID": "", "LString": "x"}]})", false, "Data[0].SID"},
+      {"unknown member", "fr", R"({"LanguageCode": "fr", "Data": [{"SID": "SID_OK", "Text": "x"}]})", false, "Text"},
+      {"cut short", "fr", R"({"LanguageCode": "fr", "Data": [{"SID": "SID_OK", )", false, ""},
+      {"no language", "xx", R"({"LanguageCode": "xx", "Data": []})", false, "not a language code"},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("locale-source-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const FCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path file = dir / (c.Code + ".json");
+    std::ofstream(file, std::ios::binary) << c.Text;
+    game::LocaleData table;
+    std::string error;
+    EXPECT_EQ(ReadLocaleSource(c.Code, file, table, error), c.bGood) << error;
+    if (c.bGood) {
+      EXPECT_EQ(table.LanguageCode, c.Code);
+    } else {
+      EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+      EXPECT_NE(error.find(c.ErrorPart), std::string::npos) << error;
+    }
+    if (c.Name == "good") {
+      ASSERT_EQ(table.Data.size(), 3u);
+      EXPECT_EQ(table.Data[1].LString, "eins\\nzwei") << "the break stays an escape for the text components";
+      EXPECT_EQ(DuplicateKeys(table), (std::vector<std::string>{"SID_OK"}));
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(LocaleKeysTest, EveryLanguageHasATextForEveryKeyTheGameUses) {
