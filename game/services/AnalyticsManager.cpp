@@ -129,21 +129,24 @@ void AnalyticsManager::SkillUpgraded(const std::string& uid, Hero* PlayerHero) {
 
 // ---- resources and items ------------------------------------------------------
 
-void AnalyticsManager::InventoryTransaction(const Reward& reward, CurrencyCat Category, const std::string& ItemID) {
-  for (const Resource& r : reward.Ress) InventoryTransaction(Resource(r.Type, -r.Amount, r.MaxAmount), Category, ItemID);
-}
-
-void AnalyticsManager::InventoryTransaction(const Resource& Cost, CurrencyCat Category, const std::string& ItemID) {
+void AnalyticsManager::Currency(ResType Type, int Value, CurrencyCat Category, const std::string& ItemID) {
   AnalyticsEventsComp* events = Events();
   if (!events) return;
   const std::string category(ToString(Category));
-  const int value = -Cost.Amount;
-  switch (Cost.Type) {
-    case ResType::SOFT: events->SoftCurrency(category, ItemID, value); break;
-    case ResType::HARD: events->HardCurrency(category, ItemID, value); break;
-    case ResType::REVIVE: events->Revive(category, ItemID, value); break;
+  switch (Type) {
+    case ResType::SOFT: events->SoftCurrency(category, ItemID, Value); break;
+    case ResType::HARD: events->HardCurrency(category, ItemID, Value); break;
+    case ResType::REVIVE: events->Revive(category, ItemID, Value); break;
     default: break;
   }
+}
+
+void AnalyticsManager::InventoryTransaction(const Reward& reward, CurrencyCat Category, const std::string& ItemID) {
+  for (const Resource& r : reward.Ress) Currency(r.Type, r.Amount, Category, ItemID);
+}
+
+void AnalyticsManager::InventoryTransaction(const Resource& Cost, CurrencyCat Category, const std::string& ItemID) {
+  Currency(Cost.Type, -Cost.Amount, Category, ItemID);
 }
 
 void AnalyticsManager::GetHeroGunHat(const std::string& Category, const std::string& Source, const std::string& uid,

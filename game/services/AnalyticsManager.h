@@ -116,6 +116,8 @@ class AnalyticsManager : public engine::Component {
 
  private:
   AnalyticsEventsComp* Events() const { return EventsComp.Get(); }
+  // One currency event of the resource's kind; nothing for other kinds.
+  void Currency(ResType Type, int Value, CurrencyCat Category, const std::string& ItemID);
   // The hero's texts and levels, the user's battles and CProgress.
   AnalyticsEventsComp::FBattle BattleOf(Hero& PlayerHero) const;
 };
