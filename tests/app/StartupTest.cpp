@@ -21,6 +21,7 @@
 #include "game/battle/PlayerController.h"
 #include "game/battle/PlayerInput.h"
 #include "game/core/Game.h"
+#include "game/ui/TermsPanel.h"
 
 namespace game::app {
 namespace {
@@ -96,6 +97,17 @@ class MatchProbe : public engine::Component {
   }
 };
 
+// Put into the loading scene: accepts the terms of use of a first start
+// once the panel is fully open, as the player's click would.
+class TermsAccepter : public engine::Component {
+ protected:
+  void LateUpdate() override {
+    TermsPanel* terms = engine::FindFirstObjectOfType<TermsPanel>();
+    if (terms && terms->IsPanelShown && !terms->IsShowingAnim && !terms->IsClosingAnim && terms->AcceptButton)
+      terms->AcceptButton->Press();
+  }
+};
+
 TEST(Startup, MapBootsThroughTheRootIntoAFreeMatchOnThePlayersKeys) {
   std::string pattern = (std::filesystem::temp_directory_path() / "app-startup-test-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -103,6 +115,7 @@ TEST(Startup, MapBootsThroughTheRootIntoAFreeMatchOnThePlayersKeys) {
   engine::ScopedConnection probe =
       engine::SceneManager::SceneLoaded().Add([&](const std::string& scene, engine::LoadSceneMode) {
         if (scene == "Map_Snow") engine::GameObject::Create("Probe")->AddComponent<MatchProbe>()->Seen = &seen;
+        if (scene == "Loading") engine::GameObject::Create("Player")->AddComponent<TermsAccepter>();
       });
   AppOptions o;
   o.bHeadless = true;

@@ -44,6 +44,9 @@
 #include "game/ui/NoInternetPanel.h"
 #include "game/ui/StartupErrorPanel.h"
 #include "game/ui/TermsPanel.h"
+#include "game/services/Locale.h"
+#include "game/ui/LoaderHelp.h"
+#include "game/ui/UILoaderBetween.h"
 #include "tests/game/services/StandInServer.h"
 
 namespace game::test {
@@ -84,12 +87,14 @@ class StartupChain : public ::testing::Test {
     return StepUntilArrived(log, errors);
   }
 
-  std::string StepUntilArrived(engine::LogCapture& log, EErrors errors = EErrors::Fail) {
+  // Steps until a scene other than `from` is the active one.
+  std::string StepUntilArrived(engine::LogCapture& log, EErrors errors = EErrors::Fail,
+                               const std::string& from = std::string(Constants::Scenes::Loading)) {
     std::string arrived;
     const auto errorsBefore = log.CountLevel(LogLevel::Error);
     const bool bEnded = StepFramesUntil([&] {
       AnswerStartUpQuestions();
-      if (const std::string active = engine::SceneManager::ActiveScene().Name(); active != Constants::Scenes::Loading) {
+      if (const std::string active = engine::SceneManager::ActiveScene().Name(); active != from) {
         arrived = active;
         return true;
       }
@@ -198,6 +203,27 @@ TEST_F(StartupChain, FreshPlayerStartsOnTheFirstMapThenComesBackToTheLobby) {
     EXPECT_EQ(log.Count(LogLevel::Info, "Scene loaded: Lobby"), 1);
     EXPECT_EQ(log.Count(LogLevel::Info, "Lobby ready"), 1);
     EXPECT_NE(Game::I()->Lobby(), nullptr);
+
+    // The lobby arrived behind its overlay, which fades out by itself.
+    UILoaderBetween* lobbyLoader = Game::SceneLoader();
+    ASSERT_NE(lobbyLoader, nullptr);
+    EXPECT_TRUE(lobbyLoader->GetGameObject().ActiveSelf());
+    for (int i = 0; i < 40; ++i) engine::Loop::Step(1.0f / 60.0f);
+    EXPECT_FALSE(lobbyLoader->GetGameObject().ActiveSelf());
+
+    // Into a match: the overlay covers the lobby with tip 0 before the map
+    // loads, and the map's overlay shows the same tip as it fades out.
+    Game::I()->LoadSceneBehindLoader(Game::SceneTypes::CAMPAIGN);
+    ASSERT_TRUE(lobbyLoader->LoaderHelp);
+    EXPECT_TRUE(lobbyLoader->LoaderHelp->GetGameObject().ActiveSelf());
+    EXPECT_EQ(lobbyLoader->LoaderHelp->HelpLabel->Value(), Game::I()->Locale()->Get("SID_LOADER_HELP_0"));
+    EXPECT_EQ(engine::SceneManager::ActiveScene().Name(), "Lobby") << "not before the overlay covers it";
+    EXPECT_EQ(StepUntilArrived(log, EErrors::Fail, "Lobby"), "Map_Desert");
+    UILoaderBetween* mapLoader = Game::SceneLoader();
+    ASSERT_NE(mapLoader, nullptr);
+    ASSERT_TRUE(mapLoader->LoaderHelp);
+    EXPECT_TRUE(mapLoader->LoaderHelp->GetGameObject().ActiveSelf());
+    EXPECT_EQ(mapLoader->LoaderHelp->HelpLabel->Value(), Game::I()->Locale()->Get("SID_LOADER_HELP_0"));
   }
 }
 
