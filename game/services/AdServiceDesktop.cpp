@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/loop/Time.h"
 #include "game/ui/AdPanel.h"
 
 namespace game {
@@ -94,10 +95,16 @@ void DesktopAdService::Show(bool bRewarded, const std::string& unit) {
   if (outcome == kOutcomeWatch)
     if (engine::Button* close = panel->CloseButton()) close->GetGameObject().SetActive(false);
   Panel_ = engine::Handle<AdPanel>(panel);
+  // A phone suspends the game under a full-screen ad; so does the desktop:
+  // a revive offer's countdown must not run out behind the card.
+  PausedTimeScale_ = engine::Time::TimeScale();
+  engine::Time::SetTimeScale(0.0f);
 }
 
 void DesktopAdService::Ended(bool bRewarded, const std::string& unit, bool bWatched) {
   Panel_ = {};
+  if (PausedTimeScale_ >= 0.0f) engine::Time::SetTimeScale(PausedTimeScale_);
+  PausedTimeScale_ = -1.0f;
   if (!bRewarded) {
     Events_.InterstitialHidden.Invoke(unit);
     return;

@@ -12,6 +12,8 @@
 // - Loads answer at once: "loaded" when ads are ready, else "load failed"
 //   with code 204 (nothing to fill).
 // - One ad on screen at a time; a show while one is up does nothing.
+// - The game's scaled time stands still while a card is up, as a phone
+//   suspends the game under an ad; the card counts down in real time.
 // - The offerwall has no offers on the desktop: a requested wall is
 //   available when the settings say so, and showing it finishes at once.
 #include <memory>
@@ -55,6 +57,8 @@ class DesktopAdService final : public IAdService, public std::enable_shared_from
   bool bRewardedLoaded_ = false;
   bool bInterstitialLoaded_ = false;
   engine::Handle<AdPanel> Panel_;
+  // The game's time scale while a card holds it at 0; below 0 when none does.
+  float PausedTimeScale_ = -1.0f;
 };
 
 class DesktopOfferwallService final : public IOfferwallService {

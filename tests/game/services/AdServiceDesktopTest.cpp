@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/loop/Loop.h"
+#include "engine/loop/Time.h"
 #include "engine/ui/Ui.h"
 #include "game/services/AdServiceDesktop.h"
 #include "game/ui/AdPanel.h"
@@ -91,6 +92,7 @@ TEST_F(DesktopAds, SettingsScriptReadinessAndOutcome) {
     ads->ShowRewarded("R");
     if (AdPanel* card = ads->OnScreen()) {
       EXPECT_FALSE(ads->IsRewardedReady("R")) << "one ad at a time";
+      EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the game stands still under the card";
       Seconds(2.5f);
       EXPECT_EQ(Heard.size(), 1u) << c.Outcome << ": still counting down";
       if (c.bCloseEarly) {
@@ -99,6 +101,7 @@ TEST_F(DesktopAds, SettingsScriptReadinessAndOutcome) {
       }
       Seconds(1.0f);
       EXPECT_EQ(ads->OnScreen(), nullptr);
+      EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     }
     EXPECT_EQ(Heard, c.Heard) << c.Ready << " " << (c.bWindowed ? "window " : "headless ") << c.Outcome
                               << (c.bCloseEarly ? " closed early" : "");
