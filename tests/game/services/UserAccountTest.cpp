@@ -348,6 +348,36 @@ TEST_F(UserAccount, SaveIfNeededAnswersAlsoWhenNothingCanBeSent) {
   EXPECT_FALSE(Users->WasSavedOffline);
 }
 
+TEST_F(UserAccount, SignOutSwitchesTheGamesServiceOffAndSignInOn) {
+  FDevice& d = NewDevice();
+  Start(d, false);
+  auto fake = std::make_shared<engine::FakeGamesService>();
+  engine::SetGamesService(fake);
+  std::vector<bool> ready;
+  Users->OnInitDone.Add([&ready](bool b) { ready.push_back(b); });
+  Users->Init();
+  ASSERT_EQ(ready, std::vector<bool>{true});
+  EXPECT_EQ(fake->AuthenticateCalls, 1) << "not signed in at start: asked once";
+
+  EXPECT_TRUE(Users->SignOut());
+  EXPECT_FALSE(fake->bSignedIn);
+  EXPECT_EQ(Persist->UseGamesService(), 0);
+  EXPECT_FALSE(Users->SignOut()) << "nothing to do";
+
+  // Switched off, the next start leaves the games service alone.
+  Start(d, false);
+  engine::SetGamesService(fake);
+  Users->Init();
+  EXPECT_EQ(fake->SetUps, 1);
+  EXPECT_EQ(fake->AuthenticateCalls, 1);
+
+  EXPECT_TRUE(Users->SignIn());
+  EXPECT_TRUE(fake->bSignedIn);
+  EXPECT_EQ(fake->AuthenticateCalls, 2);
+  EXPECT_EQ(Persist->UseGamesService(), 1);
+  EXPECT_FALSE(Users->SignIn()) << "signed in already";
+}
+
 class DesktopGamesServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
