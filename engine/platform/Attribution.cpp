@@ -15,15 +15,18 @@ class NoAttribution final : public AttributionService {
 };
 
 std::shared_ptr<AttributionService>& Installed() {
-  static std::shared_ptr<AttributionService> service = std::make_shared<NoAttribution>();
+  static std::shared_ptr<AttributionService> service;
   return service;
 }
 }  // namespace
 
-AttributionService& Attribution() { return *Installed(); }
-void SetAttribution(std::shared_ptr<AttributionService> service) {
-  Installed() = service ? std::move(service) : std::make_shared<NoAttribution>();
+AttributionService& Attribution() {
+  static NoAttribution none;
+  AttributionService* service = Installed().get();
+  return service ? *service : none;
 }
+std::shared_ptr<AttributionService> AttributionInstance() { return Installed(); }
+void SetAttribution(std::shared_ptr<AttributionService> service) { Installed() = std::move(service); }
 
 bool IsValidAttributionKey(std::string_view key) {
   return key.size() == 22 &&

@@ -36,6 +36,8 @@ class AttributionService {
 
 // The installed service (never null).
 AttributionService& Attribution();
+// The installed service, or null while none is (the one that does nothing serves).
+std::shared_ptr<AttributionService> AttributionInstance();
 // nullptr puts back the service that does nothing.
 void SetAttribution(std::shared_ptr<AttributionService> service);
 

@@ -5,6 +5,10 @@
 namespace game {
 
 void AttributionComp::Init() {
+  if (!engine::AttributionInstance()) {
+    Installed_ = std::make_shared<engine::DesktopAttribution>();
+    engine::SetAttribution(Installed_);
+  }
   engine::Attribution().Init(DevKey, this);
   bInitialized_ = true;
   engine::Attribution().Start();
@@ -22,7 +26,12 @@ void AttributionComp::OnConversionFailed(const std::string& error) {
 
 void AttributionComp::OnDestroy() {
   // The service outlives this component: it must not call back into it.
-  if (bInitialized_) engine::Attribution().Init(DevKey, nullptr);
+  if (Installed_) {
+    if (engine::AttributionInstance() == Installed_) engine::SetAttribution(nullptr);
+    Installed_.reset();
+  } else if (bInitialized_) {
+    engine::Attribution().Init(DevKey, nullptr);
+  }
 }
 
 }  // namespace game

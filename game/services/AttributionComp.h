@@ -1,7 +1,8 @@
 #pragma once
 // AttributionComp: starts the attribution service once, with the app's
 // developer key (a setting of 22 letters and digits), and listens for the
-// install's attribution.
+// install's attribution. Without an installed service it installs the
+// desktop's, which goes with it.
 #include <map>
 #include <string>
 
@@ -30,6 +31,7 @@ class AttributionComp : public engine::Component, public engine::AttributionList
 
  private:
   bool bInitialized_ = false;
+  std::shared_ptr<engine::AttributionService> Installed_;
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "game/data/HeroConfig.h"
 #include "game/services/AnalyticsActivation.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/AttributionComp.h"
 #include "tests/game/core/RootFixture.h"
 
 namespace game::test {
@@ -239,6 +240,29 @@ TEST_F(AnalyticsTest, WithoutTheEventsComponentOrAServiceNothingGoesOut) {
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, std::string(AnalyticsEventsComp::kNoInstance) + " (rate_us)"));
   EXPECT_FALSE(events->HasService());
   EXPECT_TRUE(Events->Events.empty());
+}
+
+TEST_F(AnalyticsTest, AttributionStartsOnceWithAWellFormedKey) {
+  struct FCase {
+    const char* Key;
+    bool bStarted;
+  };
+  for (const FCase& c : {FCase{"DesktopStandInKey00000", true}, FCase{"short", false}, FCase{"", false},
+                         FCase{"DesktopStandInKey0000!", false}}) {
+    engine::GameObject* go = engine::GameObject::Create("Attribution");
+    auto* comp = go->AddComponent<AttributionComp>();
+    comp->DevKey = c.Key;
+    engine::LogCapture log;
+    comp->Init();
+    EXPECT_EQ(comp->bConversionReceived, c.bStarted) << c.Key;
+    EXPECT_EQ(log.Has(engine::LogLevel::Info, "Attribution: Organic"), c.bStarted) << c.Key;
+    if (c.Key[0])
+      for (const engine::LogEntry& e : log.Entries())
+        EXPECT_EQ(e.Message.find(c.Key), std::string::npos) << "the key is never logged: " << e.Message;
+    engine::Destroy(go);
+    Frames(1);
+    EXPECT_EQ(engine::AttributionInstance(), nullptr) << "the desktop service goes with it";
+  }
 }
 
 // ---- the desktop service ------------------------------------------------------------
