@@ -90,14 +90,18 @@ void AdPanel::Build() {
   Panel(card, kCard, true);
   engine::RectTransform* banner = Node("Banner", card, {0.5f, 1.0f}, {0.0f, -50.0f}, {860.0f, 100.0f});
   Panel(banner, kBanner, false);
-  Label(Fill("Title", banner), SID_TITLE, 44.0f, engine::Color::White());
-  Label(Node("Body", card, {0.5f, 0.5f}, {0.0f, 10.0f}, {760.0f, 170.0f}), SID_BODY, 32.0f, engine::Color::White());
+  engine::Text* title = Label(Fill("Title", banner), SID_TITLE, 44.0f, engine::Color::White());
+  engine::Text* body =
+      Label(Node("Body", card, {0.5f, 0.5f}, {0.0f, 10.0f}, {760.0f, 170.0f}), SID_BODY, 32.0f, engine::Color::White());
   Countdown_ = engine::Handle<engine::Text>(
       Label(Node("Countdown", card, {0.5f, 0.0f}, {-130.0f, 70.0f}, {520.0f, 80.0f}), {}, 38.0f, kCountdown));
   engine::RectTransform* close = Node("Close", card, {0.5f, 0.0f}, {270.0f, 70.0f}, {240.0f, 84.0f});
   Panel(close, kCloseColor, true);
   engine::Button* button = close->GetGameObject().AddComponent<engine::Button>();
-  Label(Fill("Label", close), SID_CLOSE, 32.0f, engine::Color::White());
+  engine::Text* closeLabel = Label(Fill("Label", close), SID_CLOSE, 32.0f, engine::Color::White());
+  Labels_ = {{engine::Handle<engine::Text>(title), SID_TITLE},
+             {engine::Handle<engine::Text>(body), SID_BODY},
+             {engine::Handle<engine::Text>(closeLabel), SID_CLOSE}};
   Close_ = engine::Handle<engine::Button>(button);
   CloseClick_ = Listen(button->OnClick, [this] { CloseEarly(); });
   ShowRemaining();
@@ -108,6 +112,8 @@ void AdPanel::ShowRemaining() {
   const int whole = static_cast<int>(std::ceil(Remaining_));
   if (!text || whole == Shown_) return;
   Shown_ = whole;
+  for (auto& [label, key] : Labels_)
+    if (engine::Text* t = label.Get()) t->SetText(Localised(key));
   text->SetText(Localised(Card_.bRewarded ? SID_REWARD_IN : SID_ENDS_IN) + " " + std::to_string(whole));
 }
 

@@ -13,6 +13,9 @@
 // - It survives scene loads: an ad is not cut short by the game behind it.
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
@@ -63,6 +66,9 @@ class AdPanel : public engine::Component {
   int Shown_ = -1;
   bool bEnded_ = false;
   engine::Handle<engine::Text> Countdown_;
+  // The fixed texts with their keys, looked up again each second: a card
+  // can open before the language is loaded.
+  std::vector<std::pair<engine::Handle<engine::Text>, std::string_view>> Labels_;
   engine::Handle<engine::Button> Close_;
   engine::ScopedConnection CloseClick_;
 };
