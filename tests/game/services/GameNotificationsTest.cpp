@@ -122,6 +122,17 @@ TEST_F(Notifications, ThreeHoursAheadOfUtcAt22TheMissionsComeAt21TheNextDay) {
   EXPECT_EQ(Pending(3)->DeliveryTime + Offset, Utc(2027, 3, 11, 11, 11));
 }
 
+TEST_F(Notifications, ASummerTimeChangeBeforeDeliveryKeepsTheWallTime) {
+  VisitsAt(18, 5);
+  const std::int64_t change = Utc(2027, 3, 28, 1);  // +1 h before, +2 h after
+  Manager->SetClock({[this] { return Now; }, [change](std::int64_t utc) { return utc < change ? 3600 : 7200; }});
+  Now = Utc(2027, 3, 26, 19, 0);  // 20:00 local
+  Manager->Initialize();
+  Manager->OnApplicationPause(true);
+  EXPECT_EQ(Pending(1)->DeliveryTime, Utc(2027, 3, 29, 16)) << "18:00 local in summer time";
+  EXPECT_EQ(Pending(3)->DeliveryTime, Utc(2027, 3, 27, 10, 11)) << "11:11 local, still winter time";
+}
+
 TEST_F(Notifications, ResumeCancelsAllAndTheNextPauseSchedulesFreshTimes) {
   Now = Utc(2027, 3, 10, 8, 0);
   Manager->Initialize();
