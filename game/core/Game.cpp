@@ -263,6 +263,7 @@ void Game::LoadCampaignScene(int CampaignIndex, int ChapterIndex) {
 void Game::OnSceneLoaded(const std::string& SceneName, engine::LoadSceneMode) {
   if (UIManager* ui = UI()) ui->ResetForNewScene();
   engine::Log::Info(std::string(kSceneLoaded) + SceneName, &GetGameObject());
+  bLeavingScene_ = false;
   // Whatever scene comes next, a sale wait of the lobby left ends here.
   DropSaleWait();
   const bool bLobby = SceneName == Constants::Scenes::Lobby;
@@ -276,6 +277,9 @@ void Game::OnSceneLoaded(const std::string& SceneName, engine::LoadSceneMode) {
 UILoaderBetween* Game::SceneLoader() { return engine::FindFirstObjectOfType<UILoaderBetween>(true); }
 
 void Game::LoadSceneBehindLoader(SceneTypes Type) {
+  // One way out of a scene: a second press while the overlay covers it
+  // neither loads twice nor takes another tip.
+  if (bLeavingScene_) return;
   UILoaderBetween* loader = SceneLoader();
   if (!loader) {
     LoadScene(Type);
@@ -288,9 +292,17 @@ void Game::LoadSceneBehindLoader(SceneTypes Type) {
     const std::string key = UILoaderBetween::HelpKey(tip);
     loader->EnableFakeTextAndHelp(tip, locale ? locale->Get(key) : key);
   }
+  bLeavingScene_ = true;
   engine::Handle<Game> self(this);
-  loader->Show([self, Type] {
-    if (Game* root = self.Get()) root->LoadScene(Type);
+  engine::Handle<UILoaderBetween> overlay(loader);
+  loader->Show([self, overlay, Type] {
+    Game* root = self.Get();
+    if (!root) return;
+    root->LoadScene(Type);
+    if (!root->bLeavingScene_) return;
+    // Nothing loaded (logged by the load): the player gets the scene back.
+    root->bLeavingScene_ = false;
+    if (UILoaderBetween* l = overlay.Get()) l->Hide(false, false, {});
   });
 }
 

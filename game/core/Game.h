@@ -304,6 +304,8 @@ class Game : public AManager<Game> {
   engine::Connection SceneLoadedHook_;
   engine::Connection ResChangeHook_;
   engine::Connection SaleWait_;
+  // A scene change behind the overlay has started and not yet loaded.
+  bool bLeavingScene_ = false;
   engine::Handle<LobbyMode> SaleWaitLobby_;
   bool bExtensionServicesConnected_ = false;
 };
