@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -70,23 +73,68 @@ PixelImage TurnAndScale(const PixelImage& src, int w, int h, float degrees, bool
     if (x < 0 || y < 0 || x >= src.W || y >= src.H) return 0u;
     return src.Pixels[static_cast<size_t>(y) * src.W + x];
   };
+  // Texel coordinates are linear along a row: t = a + b * x.
+  const float btx = fx * sx * cs, bty = fy * sy * sn;
+  // The columns where a + b * x lies in [lo, hi), with a pixel to spare.
+  auto columns = [&](float a, float b, float lo, float hi, int& from, int& to) {
+    if (std::fabs(b) < 1e-6f) {
+      if (!(a >= lo && a < hi)) from = to = 0;
+      return;
+    }
+    float x1 = (lo - a) / b, x2 = (hi - a) / b;
+    if (x1 > x2) std::swap(x1, x2);
+    from = std::max(from, static_cast<int>(std::max(-1.0f, std::floor(x1))) - 1);
+    to = std::min(to, static_cast<int>(std::min(static_cast<float>(out.W), std::ceil(x2))) + 1);
+  };
   for (int y = 0; y < out.H; ++y) {
     const float dy = static_cast<float>(y) + 0.5f - halfH;
-    for (int x = 0; x < out.W; ++x) {
-      const float dx = static_cast<float>(x) + 0.5f - halfW;
-      const float u = fx * (dx * cs - dy * sn), v = fy * (dx * sn + dy * cs);
-      const float tx = (u + 0.5f * static_cast<float>(w)) * sx - 0.5f;
-      const float ty = (v + 0.5f * static_cast<float>(h)) * sy - 0.5f;
+    const float dx0 = 0.5f - halfW;
+    const float atx = fx * sx * (dx0 * cs - dy * sn) + 0.5f * static_cast<float>(w) * sx - 0.5f;
+    const float aty = fy * sy * (dx0 * sn + dy * cs) + 0.5f * static_cast<float>(h) * sy - 0.5f;
+    int from = 0, to = out.W;
+    columns(atx, btx, -1.0f, static_cast<float>(src.W), from, to);
+    columns(aty, bty, -1.0f, static_cast<float>(src.H), from, to);
+    uint32_t* row = out.Pixels.data() + static_cast<size_t>(y) * out.W;
+    for (int x = std::max(0, from); x < std::min(out.W, to); ++x) {
+      const float tx = atx + btx * static_cast<float>(x), ty = aty + bty * static_cast<float>(x);
       const float x0f = std::floor(tx), y0f = std::floor(ty);
       const int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
       if (x0 < -1 || y0 < -1 || x0 >= src.W || y0 >= src.H) continue;
-      const float ax = tx - x0f, ay = ty - y0f;
-      Accum acc;
-      acc.Add(texel(x0, y0), (1.0f - ax) * (1.0f - ay));
-      acc.Add(texel(x0 + 1, y0), ax * (1.0f - ay));
-      acc.Add(texel(x0, y0 + 1), (1.0f - ax) * ay);
-      acc.Add(texel(x0 + 1, y0 + 1), ax * ay);
-      out.Pixels[static_cast<size_t>(y) * out.W + x] = acc.Pixel(1.0f);
+      // Integer bilinear weights summing to 65536; colour weighted by alpha.
+      const uint32_t wx = static_cast<uint32_t>((tx - x0f) * 256.0f), wy = static_cast<uint32_t>((ty - y0f) * 256.0f);
+      uint32_t t[4];
+      if (x0 >= 0 && y0 >= 0 && x0 + 1 < src.W && y0 + 1 < src.H) {
+        const uint32_t* p = src.Pixels.data() + static_cast<size_t>(y0) * src.W + x0;
+        t[0] = p[0], t[1] = p[1], t[2] = p[src.W], t[3] = p[src.W + 1];
+      } else {
+        t[0] = texel(x0, y0), t[1] = texel(x0 + 1, y0), t[2] = texel(x0, y0 + 1), t[3] = texel(x0 + 1, y0 + 1);
+      }
+      if ((t[0] | t[1] | t[2] | t[3]) == 0) continue;
+      const uint32_t wt[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
+      if ((t[0] & t[1] & t[2] & t[3]) >> 24 == 0xffu) {
+        // Opaque all round: a plain weighted mean.
+        uint32_t c0 = 0, c1 = 0, c2 = 0;
+        for (int k = 0; k < 4; ++k) {
+          c0 += (t[k] & 0xffu) * wt[k];
+          c1 += ((t[k] >> 8) & 0xffu) * wt[k];
+          c2 += ((t[k] >> 16) & 0xffu) * wt[k];
+        }
+        row[x] = 0xff000000u | ((c2 + 32768) >> 16) << 16 | ((c1 + 32768) >> 16) << 8 | ((c0 + 32768) >> 16);
+        continue;
+      }
+      uint64_t alphaSum = 0, c0 = 0, c1 = 0, c2 = 0;
+      for (int k = 0; k < 4; ++k) {
+        const uint64_t aw = static_cast<uint64_t>(t[k] >> 24) * wt[k];
+        alphaSum += aw;
+        c0 += (t[k] & 0xffu) * aw;
+        c1 += ((t[k] >> 8) & 0xffu) * aw;
+        c2 += ((t[k] >> 16) & 0xffu) * aw;
+      }
+      const uint32_t alpha = static_cast<uint32_t>((alphaSum + 32768) >> 16);
+      if (alpha == 0) continue;
+      const uint64_t half = alphaSum / 2;
+      row[x] = alpha << 24 | static_cast<uint32_t>((c2 + half) / alphaSum) << 16 |
+               static_cast<uint32_t>((c1 + half) / alphaSum) << 8 | static_cast<uint32_t>((c0 + half) / alphaSum);
     }
   }
   return out;
@@ -173,7 +221,34 @@ void BlendTriangles(uint32_t* pixels, int pitch, int x0, int y0, int x1, int y1,
         // Only alpha changes across the triangle (an edge shade, a shadow):
         // two channels per multiply.
         int32_t alphaStep = step[3], alphaAt = ch[3];
-        for (int x = colA; x < colB; ++x, alphaAt += alphaStep) {
+        int x = colA;
+#if defined(__SSE2__)
+        // Four pixels at a time when the row's alpha stays in range (it
+        // does, but for rounding at a sliver's ends).
+        const int32_t lastAt = alphaAt + alphaStep * (colB - colA - 1);
+        if (alphaAt >= 0 && lastAt >= 0 && (alphaAt >> 16) <= 255 && (lastAt >> 16) <= 255) {
+          const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
+          const short c0 = static_cast<short>(srcRB & 0xffu), c1 = static_cast<short>(srcG);
+          const short c2 = static_cast<short>(srcRB >> 16);
+          const __m128i src16 = _mm_set_epi16(255, c2, c1, c0, 255, c2, c1, c0);
+          const __m128i steps = _mm_set_epi32(3 * alphaStep, 2 * alphaStep, alphaStep, 0);
+          for (; x + 4 <= colB; x += 4, alphaAt += 4 * alphaStep) {
+            const __m128i a = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(alphaAt), steps), 16);
+            const __m128i weight = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+            const __m128i w16 = _mm_packs_epi32(weight, weight), k16 = _mm_packs_epi32(_mm_sub_epi32(full, weight), _mm_sub_epi32(full, weight));
+            const __m128i wPairs = _mm_unpacklo_epi16(w16, w16), kPairs = _mm_unpacklo_epi16(k16, k16);
+            const __m128i w01 = _mm_unpacklo_epi32(wPairs, wPairs), w23 = _mm_unpackhi_epi32(wPairs, wPairs);
+            const __m128i k01 = _mm_unpacklo_epi32(kPairs, kPairs), k23 = _mm_unpackhi_epi32(kPairs, kPairs);
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k01), _mm_mullo_epi16(src16, w01)), 8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k23), _mm_mullo_epi16(src16, w23)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+          }
+        }
+#endif
+        for (; x < colB; ++x, alphaAt += alphaStep) {
           const uint32_t alpha = static_cast<uint32_t>(std::clamp(alphaAt >> 16, 0, 255));
           if (alpha == 0) continue;
           const uint32_t weight = alpha + (alpha >> 7), keep = 256 - weight;
