@@ -79,7 +79,7 @@ void BrawlMode::NewGame(std::shared_ptr<const FBrawlData> Data) {
     // Not from inside this scene's load: the root goes back on its next frame.
     if (Game::Exist())
       Game::I()->Invoke([] {
-        if (Game::Exist()) Game::I()->LoadScene(Game::SceneTypes::LOBBY);
+        if (Game::Exist()) Game::I()->LoadSceneBehindLoader(Game::SceneTypes::LOBBY);
       }, 0.0f);
     return;
   }
