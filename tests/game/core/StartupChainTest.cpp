@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AnalyticsFake.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/core/SceneManager.h"
@@ -64,9 +65,11 @@ class StartupChain : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     Dir = pattern;
     Constants::DirectoryPath::SetPersistentDataPath(Dir.string());
+    engine::SetAnalytics(Events);  // the loading scene's analytics keep a service already installed
   }
   void TearDown() override {
     engine::ResetEngine();
+    engine::SetAnalytics(nullptr);
     Constants::DirectoryPath::SetPersistentDataPath(".");
     std::error_code ec;
     fs::remove_all(Dir, ec);
@@ -121,18 +124,8 @@ class StartupChain : public ::testing::Test {
   }
   static bool Ready(const Panel& p) { return p.IsPanelShown && !p.IsShowingAnim && !p.IsClosingAnim; }
 
-  // The analytics events sent so far by name, while the manager keeps a
-  // record of them (kRecordsEvents).
-  template <class A>
-  static constexpr bool kRecordsEvents = requires(A a) { a.Sent; };
-  template <class A>
-  static int SentEvents(A* analytics, const std::string& name) {
-    int n = 0;
-    if constexpr (kRecordsEvents<A>)
-      if (analytics)
-        for (const auto& e : analytics->Sent) n += e.Event == name;
-    return n;
-  }
+  // What reached the analytics service.
+  std::shared_ptr<engine::FakeAnalytics> Events = std::make_shared<engine::FakeAnalytics>();
 
   // The step lines; the localisation's line names the desktop's language,
   // so it reads as "locale initialised (..)".
@@ -312,9 +305,7 @@ TEST_F(StartupChain, UnreachableServerShowsTheNoConnectionNoticeThenTheTerms) {
   EXPECT_EQ((std::vector<std::string>{"no connection", "terms"}), Answered);
   EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: connection check: no connection"), 1);
   EXPECT_EQ(log.Count(LogLevel::Info, "Start-up: no-connection notice taken, playing without the internet"), 1);
-  if constexpr (kRecordsEvents<AnalyticsManager>) {
-    EXPECT_EQ(SentEvents(Game::I()->Analytics(), "play_without_internet"), 1);
-  }
+  EXPECT_EQ(Events->Named("play_without_internet").size(), 1u);
   const User* user = Game::I()->User();
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->UID, -1) << "offline: not registered";
