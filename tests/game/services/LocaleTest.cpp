@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -323,6 +324,11 @@ TEST_F(LocaleTest, TextComponentsShowTheirKeyAtTheirFirstFrame) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error,
                       "[ERROR] Bare Locale Text must be added to a scene object that carries a text widget!"),
             1);
+}
+
+TEST(LocaleTextTest, ScenesAndTemplatesCanNameTheThreeKinds) {
+  for (const char* name : {"LocaleText", "LocaleTextWithFStr", "LocaleTextWithFStrArray"})
+    EXPECT_NE(engine::ComponentRegistry::Get().Find(name), nullptr) << name;
 }
 
 TEST(LocaleTextTest, WithoutTheRootTheWidgetKeepsItsKey) {
