@@ -99,6 +99,7 @@ class AnalyticsManager : public engine::Component {
   void RateUs(int rateResult);
   // Type "weapon", "hero" or "hat"; the cost is reported as spent on upgrade.
   void UpgradeItem(const std::string& type, int level, const std::string& itemID, const Resource& Cost);
+  // The same, by the name the root's upgrade calls.
   void ItemUpgrade(const std::string& type, int level, const std::string& itemID, const Resource& Cost) {
     UpgradeItem(type, level, itemID, Cost);
   }
