@@ -184,12 +184,6 @@ bool Game::CheckRateUsPanelConditions() const {
 }
 
 namespace {
-// The rate-us report, once the analytics manager has it.
-template <class A>
-void ReportRateUs(A& analytics, int result) {
-  if constexpr (requires { analytics.RateUs(result); }) analytics.RateUs(result);
-}
-
 // One answer of the review service, however soon it comes.
 struct FReviewAnswer {
   bool bDone = false;
@@ -202,7 +196,7 @@ void Game::RateGame() {
   OnRateGameEvent.Invoke();
   if (Persistence* persist = GamePersist()) persist->SetRateGame();
   StartTask(AskUserForReview());
-  if (AnalyticsManager* analytics = Analytics()) ReportRateUs(*analytics, 5);
+  if (AnalyticsManager* analytics = Analytics()) analytics->RateUs(5);
 }
 
 engine::Task Game::AskUserForReview() {

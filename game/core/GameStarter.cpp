@@ -36,15 +36,6 @@ class PendingWeaponAnimTable final : public IEditorTable {
  public:
   void Init() override {}
 };
-// The code of the language the localisation runs in.
-template <class L>
-std::string LanguageCodeOf(const L& locale) {
-  if constexpr (requires { locale.CurrentLanguage(); })
-    return Constants::LangCode(locale.CurrentLanguage());
-  else
-    return Constants::LangCode(Constants::Lang::en);
-}
-
 // The top panel of the UI manager's stack is of type T.
 template <class T>
 bool TopPanelIs(UIManager& ui) {
@@ -215,7 +206,8 @@ void GameStarter::OnLocaleInitDone(bool bSuccess) {
   game::Game* root = Root();
   if (!root) return;
   const game::Locale* locale = root->Locale();
-  Step("locale initialised (" + (locale ? LanguageCodeOf(*locale) : Constants::LangCode(Constants::Lang::en)) + ")");
+  const Constants::Lang language = locale ? locale->CurrentLanguage() : Constants::Lang::en;
+  Step("locale initialised (" + Constants::LangCode(language) + ")");
   CheckInternetAtStart();
 }
 

@@ -43,6 +43,7 @@ TEST_F(RateAndSale, RateGameMarksTheBuildRatedAndRunsBothReviewSteps) {
   EXPECT_EQ(Review->Requests, 1);
   EXPECT_EQ(Review->Launches, 1);
   EXPECT_FALSE(Review->LaunchedPage.empty());
+  EXPECT_EQ(Events->Named("rate_us").size(), 1u) << "reported as rated";
 }
 
 TEST_F(RateAndSale, ReviewErrorsAreLoggedAndEndTheFlow) {
