@@ -295,7 +295,34 @@ void BlendImage(uint32_t* pixels, int pitch, const PixelRect& bounds, const Pixe
     const uint32_t* srow = img.Pixels.data() + static_cast<size_t>(ty) * img.W;
     uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
     int64_t fx = (x0 - dst.X) * stepX + stepX / 2;
-    for (int x = x0; x < x1; ++x, fx += stepX) {
+    int x = x0;
+#if defined(__SSE2__)
+    // Unscaled and untinted (most prepared sprites): four pixels at a time.
+    if (bPlain && tintA == 255 && src.W == dst.W) {
+      const uint32_t* from = srow + src.X + (x0 - dst.X);
+      const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(256);
+      for (; x + 4 <= x1; x += 4, from += 4, fx += 4 * stepX) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i a = _mm_srli_epi32(sv, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) continue;  // all clear
+        const __m128i weight = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+        const __m128i keep = _mm_sub_epi32(full, weight);
+        const __m128i w16 = _mm_packs_epi32(weight, weight), k16 = _mm_packs_epi32(keep, keep);
+        const __m128i wPairs = _mm_unpacklo_epi16(w16, w16), kPairs = _mm_unpacklo_epi16(k16, k16);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(kPairs, kPairs)),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi32(wPairs, wPairs))),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(kPairs, kPairs)),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi32(wPairs, wPairs))),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+      }
+    }
+#endif
+    for (; x < x1; ++x, fx += stepX) {
       uint32_t s = srow[src.X + std::min(src.W - 1, static_cast<int>(fx >> 16))];
       uint32_t alpha = s >> 24;
       if (tintA != 255) alpha = (alpha * tintA + 127) / 255;
