@@ -17,6 +17,7 @@
 #include "game/framework/BinarySerializer.h"
 #include "game/framework/SaveLoadData.h"
 #include "game/framework/TimerFormat.h"
+#include "game/ui/LobbyMode.h"
 #include "game/ui/LocaleText.h"
 #include "tests/game/core/RootFixture.h"
 
@@ -297,6 +298,33 @@ TEST_F(LocaleTest, ChangeLanguageRelocalisesEveryTextUnderTheMainCanvas) {
   EXPECT_EQ(Shown(plain), "ЛАДНО");
   EXPECT_EQ(Loc->Get("SID_OK"), "ЛАДНО");
   EXPECT_EQ(TimerFormat::TimeIds(), (TimerFormat::Postfixes{"Д", "Ч", "М", "С"}));
+}
+
+TEST_F(LocaleTest, TheLobbysCharacteristicsPanelFollowsOnlyWhileTheLobbyIsLoaded) {
+  WriteTable("en", {{"SID_HP", "health"}});
+  WriteTable("ru", {{"SID_HP", "здоровье"}});
+  WriteTable("de", {{"SID_HP", "Leben"}});
+  Persist->SetLang(Lang::en);
+  ASSERT_EQ(RunInit(), true);
+  // The panel sits on a canvas of its own, outside the main canvas.
+  engine::GameObject* panel = engine::GameObject::Create("CharacteristicsTotal");
+  panel->AddComponent<engine::RectTransform>();
+  panel->AddComponent<engine::Canvas>();
+  LocaleText* hp = AddText(panel, "HP", "SID_HP");
+  Step(1);
+  ASSERT_EQ(Shown(hp), "HEALTH");
+  Loc->CharacteristicsTotal = [panel] { return panel; };
+
+  Loc->ChangeLanguage(Lang::ru);
+  Step(2);
+  EXPECT_EQ(Shown(hp), "HEALTH") << "no lobby loaded";
+
+  engine::GameObject::Create("Lobby")->AddComponent<LobbyMode>();
+  Root->OnLobbySceneLoaded();
+  ASSERT_NE(Root->Lobby(), nullptr);
+  Loc->ChangeLanguage(Lang::de);
+  Step(2);
+  EXPECT_EQ(Shown(hp), "LEBEN");
 }
 
 TEST_F(LocaleTest, TextComponentsShowTheirKeyAtTheirFirstFrame) {
