@@ -24,7 +24,9 @@ static class ConfigCheck
                 root = new BinaryFormatter().Deserialize(f);
             string type = root.GetType().FullName;
             string lib = root.GetType().Assembly.GetName().Name;
-            if (type != args[1] || lib != "VelkarTypeDefs")
+            // The language tables live in the shared library, every other config in the game's.
+            string expectedLib = args[1].StartsWith("CommonTypes.") ? "CommonTypes" : "VelkarTypeDefs";
+            if (type != args[1] || lib != expectedLib)
             {
                 Console.Error.WriteLine(args[0] + ": root is " + type + " of " + lib + ", expected " + args[1]);
                 return 1;
@@ -46,7 +48,9 @@ static class ConfigCheck
                 }
                 foreach (var e in list)
                 {
-                    var id = ((CommonTypes.IHasStringID)e).UID;
+                    // Language table entries carry a key (SID) instead of a UID.
+                    var keyed = e as CommonTypes.IHasStringID;
+                    var id = keyed != null ? keyed.UID : (string)e.GetType().GetField("SID").GetValue(e);
                     if (string.IsNullOrEmpty(id))
                     {
                         Console.Error.WriteLine(args[0] + ": an entry has no UID");

@@ -3,7 +3,8 @@
 # classes (libraries VelkarTypeDefs and CommonTypes), written back by it and
 # decoded again by configtool: both decodes must be equal.
 #   check-configs.sh WORK_DIR BUILT_CONFIGS_DIR CONFIGTOOL NAME=ROOTCLASS...
-# (the pairs come from the game's config table, through the build)
+# (the pairs come from the game's config table and the language tables
+# that were built, through the build)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$1"; built="$2"; tool="$3"; shift 3
@@ -14,7 +15,9 @@ mcs -nologo -r:"$work/CommonTypes.dll" -r:"$work/VelkarTypeDefs.dll" -out:"$work
 failed=0
 for pair in "$@"; do
   name="${pair%%=*}"
-  cls="VelkarTypeDefs.Config.${pair#*=}"
+  cls="${pair#*=}"
+  # A bare class name is a game config; a full one (the language tables) stands as given.
+  [[ "$cls" == *.* ]] || cls="VelkarTypeDefs.Config.$cls"
   if ! (cd "$work" && mono ConfigCheck.exe "$built/$name.bytes" "$cls" "$work/$name.mono.bytes"); then
     failed=1; continue
   fi
