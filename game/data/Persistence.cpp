@@ -1,5 +1,7 @@
 #include "game/data/Persistence.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 
 #include "engine/core/Log.h"
@@ -21,6 +23,8 @@ namespace Keys = Constants::UserPrefKeys;
 
 constexpr std::string_view kKeySuffix = GAME_STORE_KEY_SUFFIX;
 constexpr std::string_view kUserKeptAside = "Unreadable user profile kept under ";
+// The stored profile's extra member: gifts granted, not yet confirmed.
+constexpr const char* kGrantedGiftIDs = "GrantedGiftIDs";
 static_assert(kKeySuffix.size() == 11, "the store key suffix is 11 characters");
 
 constexpr int kVisitGapMinutes = 30;
@@ -128,12 +132,30 @@ std::shared_ptr<User> Persistence::SavedUser() {
     }
     return nullptr;
   }
-  return std::make_shared<User>(std::move(*user));
+  auto restored = std::make_shared<User>(std::move(*user));
+  if (plain->find(kGrantedGiftIDs) != std::string::npos) {
+    const auto j = nlohmann::json::parse(*plain, nullptr, false);
+    const auto ids = j.is_object() ? j.find(kGrantedGiftIDs) : j.end();
+    if (j.is_object() && ids != j.end() && ids->is_array())
+      for (const auto& id : *ids)
+        if (id.is_number_integer()) restored->GrantedGiftIDs.push_back(id.get<std::int64_t>());
+  }
+  return restored;
 }
 
 void Persistence::SetSavedUser(const User* user) {
   if (!user) return;
-  WriteCiphered(Keys::User, engine::Json::ToJson(*user));
+  std::string text = engine::Json::ToJson(*user);
+  if (!user->GrantedGiftIDs.empty()) {
+    // The profile's unconfirmed gifts go into the same stored text as the
+    // profile, so the grant and its note are one write.
+    auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (j.is_object()) {
+      j[kGrantedGiftIDs] = user->GrantedGiftIDs;
+      text = j.dump();
+    }
+  }
+  WriteCiphered(Keys::User, text);
 }
 
 std::string Persistence::KeepUserAside(const User* user) {

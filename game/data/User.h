@@ -37,9 +37,10 @@ class User {
   std::shared_ptr<::game::TaskProgress> TaskProgress;  // absent until first generated
   std::shared_ptr<UserStats> Stats;
   std::shared_ptr<::game::CampaignProgress> CampaignProgress;
-  // Gifts granted into this profile that the server has not yet confirmed:
-  // kept with the profile itself, so one save holds both the grant and the
-  // note that it was made (see UserManager::ConsumeGifts).
+  // Gifts granted into this profile that the server has not yet confirmed
+  // (see UserManager::ConsumeGifts). Not a member of the record's JSON: the
+  // local store keeps it inside the stored profile text, so one write holds
+  // both the grant and the note that it was made.
   std::vector<std::int64_t> GrantedGiftIDs;
 
   // Level 0, zeroed stats, campaign 0/0/0; no inventory, name or task progress.
@@ -67,7 +68,6 @@ class User {
     a.Field("TaskProgress", TaskProgress);
     a.Field("Stats", Stats);
     a.Field("CampaignProgress", CampaignProgress);
-    a.Field("GrantedGiftIDs", GrantedGiftIDs);
     std::int32_t level = Level();
     a.Property("Level", level);
     SetLevel(level);
