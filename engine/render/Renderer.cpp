@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "engine/core/Log.h"
 
@@ -37,15 +38,26 @@ void Renderer::EndFrame() {
     ++Frames_;
     return;
   }
-  std::stable_sort(Queue_.begin(), Queue_.end(), [](const DrawCommand& a, const DrawCommand& b) {
-    if (a.Layer != b.Layer) return a.Layer < b.Layer;
-    return a.Order < b.Order;
+  // Sorted by index: moving whole commands (names, vertex lists) about
+  // cost more than drawing a busy frame's bullets.
+  Order_.resize(Queue_.size());
+  std::iota(Order_.begin(), Order_.end(), 0u);
+  std::stable_sort(Order_.begin(), Order_.end(), [this](uint32_t a, uint32_t b) {
+    const DrawCommand &x = Queue_[a], &y = Queue_[b];
+    if (x.Layer != y.Layer) return x.Layer < y.Layer;
+    return x.Order < y.Order;
   });
   Clear(ClearColor_);
-  for (DrawCommand& c : Queue_) {
+  for (uint32_t i : Order_) {
+    DrawCommand& c = Queue_[i];
     if (c.Kind == DrawKind::Sprite) c.bPlaceholder = Sprites_.Resolve(c.Name).empty();
     Execute(c);
   }
+  // The finished frame's queue reads in drawing order.
+  Sorted_.clear();
+  Sorted_.reserve(Queue_.size());
+  for (uint32_t i : Order_) Sorted_.push_back(std::move(Queue_[i]));
+  Queue_.swap(Sorted_);
   if (!ScreenshotPath_.empty()) {
     bLastShotOk_ = SaveScreenshot(ScreenshotPath_);
     if (!bLastShotOk_) Log::Error("Could not save the screenshot: " + ScreenshotPath_);

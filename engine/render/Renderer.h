@@ -15,6 +15,7 @@
 // - With `SetDrawOnlyScreenshots(true)` (an offscreen run that nobody
 //   watches) frames are queued as ever but only a frame with a screenshot
 //   request is drawn: what the frame holds never depends on it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ class Renderer {
   Camera2D Camera_;
   SpriteLibrary Sprites_;
   std::vector<DrawCommand> Queue_;
+  std::vector<uint32_t> Order_;       // the frame's drawing order, by index
+  std::vector<DrawCommand> Sorted_;   // the queue rebuilt in that order
   std::string ScreenshotPath_;
   PixelColor ClearColor_{0, 0, 0, 255};
   unsigned long Frames_ = 0;
