@@ -6,10 +6,11 @@
 //
 // Rules:
 // - The language is the stored "Lang" choice; a first start stores the
-//   desktop's language first (LC_ALL, LC_MESSAGES, LANG, the first one set;
-//   see SystemLanguageToLang). Regional Spanish and Portuguese variants,
-//   and a Chinese locale that names no region or script, map as the table
-//   below says; only the language panel reaches es_latam and pt_br.
+//   desktop's language first (LC_ALL, LC_MESSAGES, LANG, the first one set).
+//   Every Spanish is es_eu and every Portuguese pt_eu (only the language
+//   panel reaches es_latam and pt_br); Chinese needs its script or region
+//   (Hans, CN, SG: zh_s; Hant, TW, HK, MO: zh_t), plain "zh" is English, as
+//   are "C", "POSIX" and every language the game has no table for.
 // - A table is the config "Locale_" + code, synced with the game server
 //   first. It counts as loaded only when it names its language and holds at
 //   least one text: an empty table is as good as a missing one, so start-up
