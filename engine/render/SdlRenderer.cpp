@@ -416,7 +416,7 @@ bool SdlRenderer::BlendInPlace(const SDL_Rect* rects, int n, PixelColor tint) {
 void SdlRenderer::DrawFan(const std::vector<float>& pts, PixelColor tint) {
   const int n = static_cast<int>(pts.size() / 2);
   if (n < 3) return;
-  SetFillBlend(PixelColor{0, 0, 0, 0});
+  UseBlending();
   auto& verts = VertexScratch();
   verts.resize(n);
   for (int i = 0; i < n; ++i) verts[i] = SDL_Vertex{{pts[2 * i], pts[2 * i + 1]}, ToSdl(tint), {0, 0}};
@@ -430,7 +430,7 @@ void SdlRenderer::DrawFan(const std::vector<float>& pts, PixelColor tint) {
 void SdlRenderer::DrawRing(const std::vector<float>& outer, const std::vector<float>& inner, PixelColor tint) {
   const int n = static_cast<int>(outer.size() / 2);
   if (n < 3 || inner.size() != outer.size()) return;
-  SetFillBlend(PixelColor{0, 0, 0, 0});
+  UseBlending();
   auto& verts = VertexScratch();
   verts.resize(2 * n);
   for (int i = 0; i < n; ++i) {
@@ -527,7 +527,7 @@ void SdlRenderer::DrawPolygon(const DrawCommand& c, const Placement& p) {
   const int n = static_cast<int>(c.Vertices.size());
   if (n < 3) return;
   if (c.Name.empty() && DrawPreparedMesh(c, p)) return;
-  SetFillBlend(PixelColor{0, 0, 0, 0});
+  UseBlending();
   SDL_Texture* texture = nullptr;
   if (!c.Name.empty()) {
     float maxX = 0.0f, maxY = 0.0f;
@@ -820,7 +820,6 @@ void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
         DrawLargeSprite(c, p, *tex, pw, ph))
       return;
     if (const auto key = MakePreparedKey(tex->Id, pw, ph, c.Rotation, c.bFlipX, c.bFlipY)) {
-      const PreparedCache::Entry* e = nullptr;
       if (key->Steps == 0 && key->Flip == 0 && key->W == tex->W && key->H == tex->H) {
         // The raster already has the size on screen.
         const int x = static_cast<int>(std::lround(p.Ox - 0.5f * static_cast<float>(tex->W)));
@@ -835,8 +834,7 @@ void SdlRenderer::DrawSprite(const DrawCommand& c, const Placement& p) {
         }
         return;
       }
-      e = PreparedSprite(*tex, *key);
-      if (e) {
+      if (const PreparedCache::Entry* e = PreparedSprite(*tex, *key)) {
         BlitPrepared(*e, static_cast<int>(std::lround(p.Ox - 0.5f * static_cast<float>(e->W))),
                      static_cast<int>(std::lround(p.Oy - 0.5f * static_cast<float>(e->H))), c.Tint);
         return;

@@ -23,6 +23,10 @@
 //   skipped and flat ones filled; small untextured meshes (shadow discs) are
 //   prepared the same way. Sprites from memory that are replaced drop their
 //   rasters and prepared images at the next frame.
+// - Offscreen, the copies of prepared images, translucent fills and
+//   untextured meshes are blended straight into the memory surface by our
+//   own loops (SoftRaster.h), after whatever SDL still has queued; what SDL
+//   draws (opaque fills, text, the rare exact copy) goes on through SDL.
 // - On every renderer, rectangles that are not turned are filled as pixel
 //   rectangles, circles and rings row by row (the pixels whose centres lie
 //   inside), and draws entirely outside the drawable or fully transparent
@@ -106,6 +110,7 @@ class SdlRenderer : public Renderer {
   bool BlendMeshInPlace(const std::vector<SDL_Vertex>& verts, const std::vector<int>& idx);
   bool LockTarget(SDL_Rect& bounds);
   void SetFillBlend(PixelColor tint);
+  void UseBlending() { SetFillBlend(PixelColor{0, 0, 0, 0}); }
   bool OffScreen(float minX, float minY, float maxX, float maxY) const;
   bool DrawLargeSprite(const DrawCommand& c, const Placement& p, const Texture& tex, float pw, float ph);
   const PreparedCache::Entry* PreparedSprite(const Texture& tex, const PreparedKey& key);
