@@ -17,6 +17,7 @@
 #include "engine/loop/Loop.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/GamesService.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Runner.h"
 #include "engine/render/RenderHook.h"
@@ -141,6 +142,10 @@ int RunGame(const AppOptions& options) {
   // has none unless its settings script them.
   game::SetAdService(std::make_shared<game::DesktopAdService>(!options.bHeadless));
   game::SetOfferwallService(std::make_shared<game::DesktopOfferwallService>(!options.bHeadless));
+  // The player's games-service identity is a key in the data folder: the
+  // same key file is the same player (see README, "Accounts").
+  engine::SetGamesService(std::make_shared<engine::DesktopGamesService>(
+      Constants::DirectoryPath::PersistentDataPath() + "/" + std::string(engine::DesktopGamesService::kKeyFileName)));
   // A map, and every autoplay run, boots as a player's start does and then
   // launches the map's free match; other scenes open directly.
   const bool bNamedScene = options.Scene != kDefaultScene;
@@ -166,6 +171,7 @@ int RunGame(const AppOptions& options) {
     engine::SetHaptics(nullptr);
     game::SetAdService(nullptr);
     game::SetOfferwallService(nullptr);
+    engine::SetGamesService(nullptr);
     return 1;
   }
   // The server choice goes to the root's ServerManager once the first
@@ -207,6 +213,7 @@ int RunGame(const AppOptions& options) {
   engine::ResetEngine();
   engine::Audio::Close();
   engine::SetHaptics(nullptr);
+  engine::SetGamesService(nullptr);
   game::SetAdService(nullptr);
   game::SetOfferwallService(nullptr);
   engine::RemoveRenderHook();
