@@ -7,6 +7,7 @@
 #include "game/battle/BrawlMode.h"
 #include "game/battle/UIBrawlController.h"
 #include "game/core/Game.h"
+#include "game/ui/AdPanel.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -29,6 +30,12 @@ UIManager* AndroidBackButtonHandler::Manager() {
 }
 
 void AndroidBackButtonHandler::OnBackButton() {
+  // An ad on screen takes the back key as its own close button would: the
+  // game behind it must not close panels or ask to give up unseen.
+  if (AdPanel* ad = engine::FindFirstObjectOfType<AdPanel>()) {
+    ad->CloseEarly();
+    return;
+  }
   UIManager* ui = Manager();
   if (ui && ui->IsSomePanelOpened()) {
     ui->CloseTopPanel(true);

@@ -11,6 +11,7 @@
 #include "game/core/Game.h"
 #include "game/data/Persistence.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/ui/AdPanel.h"
 #include "game/ui/RateUsPanel.h"
 #include "tests/game/ui/PanelFixture.h"
 
@@ -39,6 +40,23 @@ TEST_F(PanelTest, BackInAMatchWithNothingOpenOffersTheGiveUp) {
   EXPECT_EQ(hud->GiveUpOffers, 1);
   EXPECT_FALSE(popup->IsClosing());
   EXPECT_EQ(Exits, 0);
+}
+
+TEST_F(PanelTest, BackOverAnAdClosesTheAdOnly) {
+  auto* hud = engine::GameObject::Create("HUD")->AddComponent<CountingHUD>();
+  int ended = 0;
+  bool watched = true;
+  ASSERT_NE(AdPanel::Open({.bRewarded = true, .Seconds = 5.0f, .OnEnded = [&](bool w) {
+                             ++ended;
+                             watched = w;
+                           }}),
+            nullptr);
+  engine::EventSystem::Current().Back();
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(watched) << "closed early: no reward";
+  EXPECT_EQ(hud->GiveUpOffers, 0) << "the match behind the ad is left alone";
+  engine::EventSystem::Current().Back();
+  EXPECT_EQ(hud->GiveUpOffers, 1) << "once the ad is gone the key reaches the match";
 }
 
 TEST_F(PanelTest, BackIsHandledOnceEvenWithTheUIManagerListening) {
