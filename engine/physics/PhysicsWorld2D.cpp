@@ -236,7 +236,7 @@ inline Shape2D PhysicsWorld2D::ShapeOf(const Proxy& p, Vec2 pos, float rot, Vec2
   Proxy& p = Proxies_[index];
   if (!p.bMoved && !p.bRequery) Marked_.push_back(index);
   p.bMoved = true;
-  Moved_[index] = 1;
+  Moved_[index] |= bRequery ? (kMovedBit | kRequeryBit) : kMovedBit;
   p.bRequery = p.bRequery || bRequery;
 }
 
@@ -646,15 +646,36 @@ PhysicsWorld2D::Event PhysicsWorld2D::MakeEvent(const Pair& pr, uint32_t pi, boo
 
 inline bool PhysicsWorld2D::TestPair(uint32_t pi) {
   Pair& pr = Pairs_[pi];
-  const Proxy& a = Proxies_[pr.A];
-  const Proxy& b = Proxies_[pr.B];
+  const PairView& a = Views_[pr.A];
+  const PairView& b = Views_[pr.B];
   // Qualification changes only with the settings (table, ignores, bodies).
-  if ((pr.Settings != Settings_ && !Qualifies(a, b)) || !b2TestOverlap(a.Fat, b.Fat)) [[unlikely]] {
+  // The bounds test gives b2TestOverlap's answer (closed: touching bounds meet).
+  const bool bFatApart = b.Fat.lowerBound.x > a.Fat.upperBound.x || b.Fat.lowerBound.y > a.Fat.upperBound.y ||
+                         a.Fat.lowerBound.x > b.Fat.upperBound.x || a.Fat.lowerBound.y > b.Fat.upperBound.y;
+  if ((pr.Settings != Settings_ && !Qualifies(Proxies_[pr.A], Proxies_[pr.B])) || bFatApart) [[unlikely]] {
     PairParted(pi);
     return false;
   }
   pr.Settings = Settings_;
-  const bool bTouch = Overlaps(a.Shape, b.Shape);
+  bool bTouch;
+  if (a.bCircle & b.bCircle) [[likely]] {
+    // Overlaps() of two circles, operation for operation.
+    if (!(a.Radius > 0.0f) || !(b.Radius > 0.0f)) {
+      bTouch = false;
+    } else {
+      const float r = a.Radius + b.Radius;
+      const float d2 = (a.Center - b.Center).SqrLength();
+      bTouch = d2 < r * r;
+      // The gap, inside or out, that motion must close before the answer
+      // can flip (the distance changes by at most the travel of the two
+      // centres and radii); the margin covers the rounding of the test.
+      const double dist = std::sqrt(static_cast<double>(d2));
+      const double gap = std::fabs(dist - static_cast<double>(r)) - 1e-3 * (1.0 + dist + static_cast<double>(r));
+      pr.TestAt = gap > 0.0 ? Travel_[pr.A] + Travel_[pr.B] + gap : -1.0;
+    }
+  } else {
+    bTouch = Overlaps(Proxies_[pr.A].Shape, Proxies_[pr.B].Shape);
+  }
   if (bTouch != pr.bTouching) [[unlikely]]
     PairChanged(pi, bTouch);
   return true;
@@ -684,10 +705,32 @@ void PhysicsWorld2D::TestPairs() {
   // One pass down the pair array, which is read in order, testing every
   // pair with a side that moved (new pairs always have one). A removed pair
   // only empties its slot.
+  if (Views_.size() < Proxies_.size()) {
+    Views_.resize(Proxies_.size());
+    Travel_.resize(Proxies_.size(), 0.0);
+  }
+  for (uint32_t index : Marked_) {
+    const Proxy& p = Proxies_[index];
+    PairView& v = Views_[index];
+    // A reused slot's first move counts from the old occupant's place: an
+    // overestimate, which only tests sooner.
+    const Vec2 d = p.Shape.Center - v.Center;
+    Travel_[index] += std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y) +
+                      std::fabs(static_cast<double>(p.Shape.Radius) - v.Radius);
+    v.Fat = p.Fat;
+    v.Center = p.Shape.Center;
+    v.Radius = p.Shape.Radius;
+    v.bCircle = p.Shape.Type == Shape2D::Kind::Circle;
+  }
   const uint8_t* moved = Moved_.data();
   for (uint32_t pi = 0; pi < Pairs_.size(); ++pi) {
     const Pair& pr = Pairs_[pi];
-    if (pr.A == kNone || !(moved[pr.A] | moved[pr.B])) continue;
+    if (pr.A == kNone) continue;
+    const uint8_t m = moved[pr.A] | moved[pr.B];
+    if (!m) continue;
+    // Fat bounds change only with a requery, qualification only with the
+    // settings: otherwise a circle pair short of its gap keeps its answer.
+    if (!(m & kRequeryBit) && pr.Settings == Settings_ && Travel_[pr.A] + Travel_[pr.B] < pr.TestAt) continue;
     TestPair(pi);
   }
 }

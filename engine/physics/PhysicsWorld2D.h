@@ -117,6 +117,16 @@ class PhysicsWorld2D {
     uint64_t Body = 0;       // instance id of its Rigidbody2D, else its own
     std::vector<uint32_t> Pairs;
   };
+  // What a pair test reads of a proxy, side by side in proxy order so that
+  // the pass over the pairs stays in L1 instead of walking the proxies'
+  // cache lines. Copied from the proxy for every marked one before the pass:
+  // a shape or fat bounds change only with a mark.
+  struct alignas(32) PairView {
+    b2AABB Fat;
+    Vec2 Center;        // circles
+    float Radius = 0.0f;
+    uint32_t bCircle = 0;  // else the test reads the proxy's shape
+  };
   struct Pair {
     uint32_t A = kNone;  // the proxy of the older collider
     uint32_t B = kNone;
@@ -125,6 +135,10 @@ class PhysicsWorld2D {
     // goes to these sides only.
     uint8_t Announced = 0;
     uint32_t Settings = 0;  // Settings_ when it last qualified
+    // Two circles whose answer cannot change before their travels
+    // (Travel_) add up to this: the gap between them at the last test, less
+    // a margin for rounding. Boxes and new pairs are always tested.
+    double TestAt = -1.0;
   };
   struct Event {
     Collider2D* C[2] = {nullptr, nullptr};  // C[0] is the older collider
@@ -227,7 +241,14 @@ class PhysicsWorld2D {
   std::vector<uint32_t> Marked_;           // proxies with bMoved or bRequery set
   std::vector<uint32_t> Dirty_;            // proxies with bDirty set
   std::vector<StaticGrid2D::Item> GridItems_;  // scratch of a grid build
-  std::vector<uint8_t> Moved_;             // per proxy: bMoved, packed for the pair pass
+  // Per proxy: kMovedBit with bMoved, kRequeryBit with bRequery, packed for the pair pass.
+  static constexpr uint8_t kMovedBit = 1, kRequeryBit = 2;
+  std::vector<uint8_t> Moved_;
+  // Per proxy: how far its circle's centre and radius have moved in all,
+  // summed at each pair pass. A circle pair's answer can only flip once the
+  // two travels grew by the gap between the circles.
+  std::vector<double> Travel_;
+  std::vector<PairView> Views_;            // per proxy: what the pair pass reads
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
   std::vector<Event> Batch_;               // what one delivery walks
