@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -21,6 +22,10 @@ constexpr int kMaxCorridorPolys = 256;
 constexpr int kLookAheadCorners = 4;
 constexpr int kMaxCorners = 16;  // room for the look-ahead when corners crowd at the agent
 constexpr float kCornerPrune = 0.01f;  // the corridor's own "already there" distance
+// Corners found earlier are reused while the agent stays this close to the
+// straight line to the first one and this far from it.
+constexpr float kOnLine = 1e-4f;
+constexpr float kCornerRecheck = 0.1f;
 
 float DistanceSqr(Vec2 a, Vec2 b) { return (a - b).SqrLength(); }
 // Closer than this to the stopping distance counts as arrived (float noise).
@@ -63,6 +68,7 @@ void NavMeshAgent::OnDisable() {
 void NavMeshAgent::Place(Vec2 position) {
   if (!bOwnMesh_) Mesh_ = NavMeshCache::Global().Active();
   bOnMesh_ = false;
+  bCornersCached_ = false;
   Position_ = position;
   if (!Mesh_) return;
   const dtQueryFilter& filter = Filter();
@@ -110,6 +116,7 @@ bool NavMeshAgent::SetDestination(Vec2 target) {
   float e[3];
   ToRecast(end, e);
   Corridor_->setCorridor(e, polys.data(), count);
+  bCornersCached_ = false;
   Destination_ = end;
   bHasPath_ = true;
   bRemainingDirty_ = true;
@@ -123,6 +130,7 @@ void NavMeshAgent::ResetPath() {
     Corridor_->reset(Corridor_->getFirstPoly(), p);
   }
   bHasPath_ = false;
+  bCornersCached_ = false;
   Velocity_ = {};
   Remaining_ = 0.0f;
   bRemainingDirty_ = false;
@@ -163,6 +171,11 @@ int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* re
   // end: look further then.
   if (n == 0 && max < kMaxCorners && DistanceSqr(Position_, Destination_) > kCornerPrune * kCornerPrune)
     n = Corridor_->findCorners(verts, flags, polys.data(), kMaxCorners, Mesh_->Query(), &filter);
+  *remaining = PathLength(verts, flags, n);
+  return n;
+}
+
+float NavMeshAgent::PathLength(const float* verts, const unsigned char* flags, int n) const {
   float length = 0.0f;
   Vec2 from = Position_;
   for (int i = 0; i < n; ++i) {
@@ -180,8 +193,22 @@ int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* re
   // Within float noise of the stopping point counts as there, so that
   // "remaining <= stopping" holds for an agent that has arrived.
   if (length - StoppingDistance <= kArriveEpsilon) length = std::min(length, std::max(0.0f, StoppingDistance));
-  *remaining = length;
-  return n;
+  return length;
+}
+
+bool NavMeshAgent::CornersHold() const {
+  if (!bCornersCached_ || CachedCount_ == 0 || CachedMask_ != AreaMask) return false;
+  if (Corridor_->getFirstPoly() != CachedFirstPoly_ || Corridor_->getPathCount() != CachedPathCount_) return false;
+  const Vec2 corner = FromRecast(&CachedVerts_[0]);
+  // Close to the corner the search drops it or sees round it.
+  if (DistanceSqr(Position_, corner) <= kCornerRecheck * kCornerRecheck) return false;
+  // Still on the segment from where the corners were found to the first one
+  // (not slid along a wall, not turned by the acceleration's smoothing).
+  const Vec2 along = corner - CachedFrom_;
+  const Vec2 off = Position_ - CachedFrom_;
+  const float cross = along.x * off.y - along.y * off.x;
+  const float dot = along.x * off.x + along.y * off.y;
+  return dot >= 0.0f && cross * cross <= kOnLine * kOnLine * along.SqrLength();
 }
 
 void NavMeshAgent::Update() { Step(Time::DeltaTime()); }
@@ -195,7 +222,24 @@ void NavMeshAgent::Step(float dt) {
   std::array<float, kMaxCorners * 3> verts{};
   std::array<unsigned char, kMaxCorners> flags{};
   float remaining = 0.0f;
-  const int n = Corners(verts.data(), flags.data(), kLookAheadCorners, &remaining);
+  int n;
+  if (CornersHold()) {
+    n = CachedCount_;
+    std::copy(CachedVerts_, CachedVerts_ + n * 3, verts.data());
+    std::copy(CachedFlags_, CachedFlags_ + n, flags.data());
+    remaining = PathLength(verts.data(), flags.data(), n);
+  } else {
+    n = Corners(verts.data(), flags.data(), kLookAheadCorners, &remaining);
+    static_assert(kCornerCache >= kMaxCorners);
+    std::copy(verts.data(), verts.data() + n * 3, CachedVerts_);
+    std::copy(flags.data(), flags.data() + n, CachedFlags_);
+    CachedCount_ = n;
+    CachedFirstPoly_ = Corridor_->getFirstPoly();
+    CachedPathCount_ = Corridor_->getPathCount();
+    CachedFrom_ = Position_;
+    CachedMask_ = AreaMask;
+    bCornersCached_ = true;
+  }
   const float toGo = remaining - StoppingDistance;
   if (n == 0 || remaining <= StoppingDistance) {
     Velocity_ = {};

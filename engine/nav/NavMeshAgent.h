@@ -23,6 +23,7 @@
 //   target has no mesh point within SnapDistance in the agent's areas, or
 //   the target cannot be reached; a refused agent is idle: no path, no
 //   velocity, RemainingDistance 0.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -88,6 +89,11 @@ class NavMeshAgent : public Component {
   void WriteTransform();
   // Corners ahead (at most `max`) and the path length through them.
   int Corners(float* verts, unsigned char* flags, int max, float* remaining) const;
+  // The path length from the agent through `n` corners.
+  float PathLength(const float* verts, const unsigned char* flags, int n) const;
+  // The corners of the last search still hold: the corridor kept its polygons
+  // and the agent went straight towards the first corner, not yet near it.
+  bool CornersHold() const;
 
   std::shared_ptr<const NavMesh> Mesh_;  // the one placed on, or the one given
   bool bOwnMesh_ = false;                // given by SetNavMesh
@@ -104,6 +110,19 @@ class NavMeshAgent : public Component {
   bool bHasPath_ = false;
   mutable bool bRemainingDirty_ = false;
   mutable float Remaining_ = 0.0f;
+  // The corners of the last search in Step, where the agent stood then, and
+  // the corridor's first polygon and length then. A straight walk to the
+  // first corner inside the same corridor sees the same string-pulled path,
+  // so Step reuses them instead of searching every frame.
+  static constexpr int kCornerCache = 16;
+  float CachedVerts_[kCornerCache * 3] = {};
+  unsigned char CachedFlags_[kCornerCache] = {};
+  int CachedCount_ = 0;
+  uint64_t CachedFirstPoly_ = 0;
+  int CachedPathCount_ = 0;
+  Vec2 CachedFrom_;
+  int CachedMask_ = kNavAllAreas;
+  bool bCornersCached_ = false;
 };
 
 }  // namespace engine
