@@ -1,6 +1,8 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,10 +12,25 @@
 namespace engine {
 namespace {
 float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+
+// engine::Rotate with the same bits, without the cosine and sine for the
+// angle most transforms keep: at +0 degrees they are exactly 1 and +0 (at -0
+// the sine would be -0, so only +0 takes the short way). The products stay,
+// so signed zeros and NaNs come out as Rotate's do.
+Vec2 RotateBy(Vec2 v, float degrees) {
+  if (std::bit_cast<uint32_t>(degrees) == 0u) return {v.x * 1.0f - v.y * 0.0f, v.x * 0.0f + v.y * 1.0f};
+  return engine::Rotate(v, degrees);
+}
+// engine::Rotate(v, -degrees), likewise: at +0 degrees the angle is -0, whose
+// cosine and sine are 1 and -0.
+Vec2 RotateBack(Vec2 v, float degrees) {
+  if (std::bit_cast<uint32_t>(degrees) == 0u) return {v.x * 1.0f - v.y * -0.0f, v.x * -0.0f + v.y * 1.0f};
+  return engine::Rotate(v, -degrees);
+}
 }  // namespace
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
-  Vec2 xy = engine::Rotate({p.x * LocalScale_.x, p.y * LocalScale_.y}, LocalRotation_);
+  Vec2 xy = RotateBy({p.x * LocalScale_.x, p.y * LocalScale_.y}, LocalRotation_);
   Vec3 inParent{LocalPosition_.x + xy.x, LocalPosition_.y + xy.y, LocalPosition_.z + p.z};
   return Parent_ ? Parent_->TransformPoint(inParent) : inParent;
 }
@@ -21,7 +38,7 @@ Vec3 Transform::TransformPoint(Vec3 p) const {
 Vec3 Transform::InverseTransformPoint(Vec3 w) const {
   Vec3 inParent = Parent_ ? Parent_->InverseTransformPoint(w) : w;
   Vec3 d = inParent - LocalPosition_;
-  Vec2 xy = engine::Rotate(d.XY(), -LocalRotation_);
+  Vec2 xy = RotateBack(d.XY(), LocalRotation_);
   return {SafeDiv(xy.x, LocalScale_.x), SafeDiv(xy.y, LocalScale_.y), d.z};
 }
 
