@@ -69,13 +69,16 @@ float Text::Measure(std::string_view utf8, float fontSize) {
   return FontSet::Shared().Measure(utf8, px) * (fontSize / static_cast<float>(px));
 }
 
-float Text::LineHeight() const {
-  const int px = PixelSize(FontSize_);
-  return FontSet::Shared().LineHeight(px) * (FontSize_ / static_cast<float>(px)) * LineSpacing_;
+float Text::LineHeight() const { return LineHeightAt(FontSize_); }
+
+float Text::LineHeightAt(float fontSize) const {
+  const int px = PixelSize(fontSize);
+  return FontSet::Shared().LineHeight(px) * (fontSize / static_cast<float>(px)) * LineSpacing_;
 }
 
 void Text::Changed() {
   bLinesValid_ = false;
+  bFitValid_ = false;
   MarkLayoutDirty();
 }
 
@@ -99,15 +102,57 @@ void Text::SetWrap(bool bWrap) {
   bWrap_ = bWrap;
   Changed();
 }
+void Text::SetBestFit(bool bBestFit) {
+  if (bBestFit == bBestFit_) return;
+  bBestFit_ = bBestFit;
+  Changed();
+}
+void Text::SetMinFontSize(float size) {
+  if (size == MinFontSize_) return;
+  MinFontSize_ = size;
+  Changed();
+}
 
-const std::vector<Text::Line>& Text::Lines(float width) const {
+const std::vector<Text::Line>& Text::Lines(float width) const { return LinesAt(width, FontSize_); }
+
+const std::vector<Text::Line>& Text::LinesAt(float width, float fontSize) const {
   const float w = bWrap_ ? width : 0.0f;
-  if (!bLinesValid_ || w != LinesWidth_) {
-    BreakLines(Value_, FontSize_, w, Lines_);
+  if (!bLinesValid_ || w != LinesWidth_ || fontSize != LinesSize_) {
+    BreakLines(Value_, fontSize, w, Lines_);
     LinesWidth_ = w;
+    LinesSize_ = fontSize;
     bLinesValid_ = true;
   }
   return Lines_;
+}
+
+float Text::FittedFontSize(float width, float height) const {
+  if (!bBestFit_ || Value_.empty() || width <= 0.0f || height <= 0.0f) return FontSize_;
+  if (bFitValid_ && width == FitWidth_ && height == FitHeight_) return FitSize_;
+  // Half a unit of slack: measured widths are sums of rounded advances.
+  constexpr float kSlack = 0.5f;
+  auto fits = [&](float size, std::vector<Line>& lines) {
+    BreakLines(Value_, size, bWrap_ ? width : 0.0f, lines);
+    for (const Line& l : lines)
+      if (l.Width > width + kSlack) return false;
+    return static_cast<float>(lines.size()) * LineHeightAt(size) <= height + kSlack;
+  };
+  // Top down in whole sizes: the first that fits is the largest. Few texts
+  // ever need fitting, and the answer is kept until the text or rect changes.
+  std::vector<Line> lines;
+  const float floor = std::min(MinFontSize_, FontSize_);
+  float size = FontSize_;
+  if (!fits(size, lines)) {
+    size = std::floor(FontSize_);
+    if (size == FontSize_) size -= 1.0f;
+    while (size > floor && !fits(size, lines)) size -= 1.0f;
+    size = std::max(size, floor);
+  }
+  FitWidth_ = width;
+  FitHeight_ = height;
+  FitSize_ = size;
+  bFitValid_ = true;
+  return size;
 }
 
 float Text::PreferredSize(int axis, float cross) const {
@@ -126,13 +171,14 @@ float Text::PreferredSize(int axis, float cross) const {
 void Text::Draw(const UiDrawContext& ctx, const RectTransform& rt) const {
   if (Value_.empty()) return;
   const RectF r = rt.Rect();
-  const auto& lines = Lines(r.w);
-  const float lineH = LineHeight();
+  const float fontSize = FittedFontSize(r.w, r.h);
+  const auto& lines = LinesAt(r.w, fontSize);
+  const float lineH = LineHeightAt(fontSize);
   const float total = lineH * static_cast<float>(lines.size());
   const float fx = AnchorFractionX(Alignment), fy = AnchorFractionY(Alignment);
   const float top = r.y + r.h - (r.h - total) * fy;
   const Affine2& m = rt.ToCanvas();
-  const float pixelSize = FontSize_ * m.Scale().y * ctx.Scale;
+  const float pixelSize = fontSize * m.Scale().y * ctx.Scale;
   const float angle = ctx.OutAngle(m.Angle());
   const engine::Color fill = DrawColor();
   auto emit = [&](const Line& line, float x, float y, const engine::Color& color) {

@@ -17,6 +17,12 @@
 //   without any font the set's fixed advances are used (see FontSet).
 // - An outline draws the text in OutlineColor, OutlineWidth canvas units
 //   around, under the text itself.
+// - BestFit (off by default): when the text at FontSize does not fit its
+//   rectangle (a line wider than it, or the lines taller than it), it is
+//   drawn at the largest whole size down to MinFontSize that fits, wrapped
+//   again at that size when Wrap is on. A text that fits keeps FontSize; one
+//   that fits at no size is drawn at MinFontSize. Layout (PreferredSize)
+//   still asks for FontSize: fitting only ever shrinks what is drawn.
 // - Change the text and its size through the setters (they mark layout).
 #include <string>
 #include <string_view>
@@ -44,6 +50,8 @@ class Text : public Graphic {
     a.Field("Outline", bOutline);
     a.Field("OutlineColor", OutlineColor);
     a.Field("OutlineWidth", OutlineWidth);
+    a.Field("BestFit", bBestFit_);
+    a.Field("MinFontSize", MinFontSize_);
   }
 
   const std::string& Value() const { return Value_; }
@@ -54,6 +62,13 @@ class Text : public Graphic {
   void SetLineSpacing(float spacing);
   bool Wrap() const { return bWrap_; }
   void SetWrap(bool bWrap);
+  bool BestFit() const { return bBestFit_; }
+  void SetBestFit(bool bBestFit);
+  float MinFontSize() const { return MinFontSize_; }
+  void SetMinFontSize(float size);
+  // The size the text is drawn at in a rectangle of `width` x `height`
+  // canvas units (FontSize unless BestFit shrinks it; see the rules).
+  float FittedFontSize(float width, float height) const;
 
   struct Line {
     std::string Text;
@@ -62,6 +77,9 @@ class Text : public Graphic {
   // The lines at `width` (wrapping only when bWrap), cached for the last width.
   const std::vector<Line>& Lines(float width) const;
   float LineHeight() const;
+  // The same at another font size (the fitted one).
+  const std::vector<Line>& LinesAt(float width, float fontSize) const;
+  float LineHeightAt(float fontSize) const;
 
   // One line's width in canvas units at `fontSize`.
   static float Measure(std::string_view utf8, float fontSize);
@@ -76,9 +94,14 @@ class Text : public Graphic {
   float FontSize_ = 24.0f;
   float LineSpacing_ = 1.0f;
   bool bWrap_ = false;
+  bool bBestFit_ = false;
+  float MinFontSize_ = 14.0f;
   mutable std::vector<Line> Lines_;
   mutable float LinesWidth_ = -1.0f;
+  mutable float LinesSize_ = -1.0f;
   mutable bool bLinesValid_ = false;
+  mutable float FitWidth_ = -1.0f, FitHeight_ = -1.0f, FitSize_ = 0.0f;
+  mutable bool bFitValid_ = false;
 };
 
 // Breaks `text` into lines no wider than `width` (canvas units) at `fontSize`;

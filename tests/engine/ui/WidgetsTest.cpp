@@ -2,6 +2,8 @@
 // sliders and templates with named parts.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "UiTestDriver.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Log.h"
@@ -47,6 +49,66 @@ TEST_F(Widgets, TextBreaksAtSpacesWideCharactersAndNewlines) {
       {"Latin before CJK", "Win 勝利", w("Win 勝"), {"Win 勝", "利"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Break(c.Text, c.Width), c.Want) << c.Name;
+}
+
+TEST_F(Widgets, BestFitShrinksOnlyWhatOverflowsAndNeverBelowTheMinimum) {
+  // A button label of 30 units in a 300 x 60 rectangle; widths come from the
+  // same measure as drawing, so the cases hold with any font.
+  const std::string longWord = "Пользовательское соглашение";
+  const std::string sentence = "Accept the terms and the privacy policy of the game";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    bool bWrap;
+    bool bBestFit;
+    float Width, Height;
+  };
+  const Case cases[] = {
+      {"fits: keeps its size", "OK", false, true, 300, 60},
+      {"fitting off: never shrinks", longWord, false, false, 300, 60},
+      {"one long line shrinks to the width", longWord, false, true, 300, 60},
+      {"wrapped text shrinks until its lines fit the height", sentence, true, true, 300, 80},
+      {"a text that fits at no size stops at the minimum", std::string(200, 'W'), false, true, 300, 60},
+      {"an explicit line break counts both lines", "Terms\nof use", false, true, 300, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Text* t = Node("Label", nullptr, {}, {c.Width, c.Height})->GetGameObject().AddComponent<Text>();
+    const std::string& text = c.Text;
+    t->SetText(text);
+    t->SetFontSize(30);
+    t->SetWrap(c.bWrap);
+    t->SetBestFit(c.bBestFit);
+    t->SetMinFontSize(12);
+    const float size = t->FittedFontSize(c.Width, c.Height);
+    std::vector<Text::Line> lines;
+    BreakLines(text, 30, c.bWrap ? c.Width : 0.0f, lines);
+    bool bFitsAt30 = static_cast<float>(lines.size()) * t->LineHeightAt(30) <= c.Height;
+    for (const auto& l : lines) bFitsAt30 = bFitsAt30 && l.Width <= c.Width;
+    if (!c.bBestFit || bFitsAt30) {
+      EXPECT_EQ(size, 30.0f);
+      continue;
+    }
+    EXPECT_LT(size, 30.0f);
+    EXPECT_GE(size, 12.0f);
+    BreakLines(text, size, c.bWrap ? c.Width : 0.0f, lines);
+    const bool bFits = static_cast<float>(lines.size()) * t->LineHeightAt(size) <= c.Height + 0.5f &&
+                       std::all_of(lines.begin(), lines.end(), [&](const auto& l) { return l.Width <= c.Width + 0.5f; });
+    if (size > 12.0f) {
+      EXPECT_TRUE(bFits) << "shrunk to " << size;
+      // The largest size that fits: one unit more would overflow again.
+      BreakLines(text, size + 1, c.bWrap ? c.Width : 0.0f, lines);
+      const bool bBiggerFits =
+          static_cast<float>(lines.size()) * t->LineHeightAt(size + 1) <= c.Height + 0.5f &&
+          std::all_of(lines.begin(), lines.end(), [&](const auto& l) { return l.Width <= c.Width + 0.5f; });
+      EXPECT_FALSE(bBiggerFits) << "shrunk further than needed: " << size;
+    } else {
+      EXPECT_FALSE(bFits) << "at the minimum only when nothing larger fits";
+    }
+    // A new text fits again from its own size, not from the last fit.
+    t->SetText("OK");
+    EXPECT_EQ(t->FittedFontSize(c.Width, c.Height), 30.0f);
+  }
 }
 
 TEST_F(Widgets, FontsFallBackPerGlyphAndToFixedAdvances) {
