@@ -329,5 +329,47 @@ TEST_F(Contacts, KinematicBodyWithEverythingFrozenTurnsStaticAndKeepsItsContacts
   EXPECT_TRUE(Physics2D::IsTouching(*wall, *Physics2D::OverlapCircle({0.5f, 0}, 0.1f, 1u << kBullet)));
 }
 
+TEST_F(Contacts, CreepingAndGrowingCirclesMeetAndPartAtTheExactStep) {
+  // Pairs far from touching are not tested every step; this drives circles
+  // across the boundary in steps far smaller than their gap, by motion, by
+  // radius and by scale, and holds every step to the exact rule.
+  enum class Drive { Motion, Radius, Scale };
+  for (Drive drive : {Drive::Motion, Drive::Radius, Drive::Scale}) {
+    SCOPED_TRACE(static_cast<int>(drive));
+    SetUp();
+    CircleCollider2D* sight = Circle("S", {0, 0}, 5.0f, kSight);
+    CircleCollider2D* body = Circle("B", {8, 0}, 0.5f, kBody);
+    float x = 8.0f, radius = 5.0f, scale = 1.0f;
+    int enters = 0, exits = 0;
+    bool bWas = false;
+    for (int frame = 0; frame < 2000; ++frame) {
+      const float dir = frame < 1000 ? 1.0f : -1.0f;  // in, then out again
+      switch (drive) {
+        case Drive::Motion:
+          x -= dir * 0.004f;
+          Move(body, {x, 0});
+          break;
+        case Drive::Radius:
+          radius += dir * 0.003f;
+          sight->SetRadius(radius);
+          break;
+        case Drive::Scale:
+          scale += dir * 0.0007f;
+          sight->GetTransform().SetLocalScale({scale, scale});
+          break;
+      }
+      Frame();
+      const float r = radius * scale + 0.5f;
+      const bool bTouch = x * x < r * r;
+      ASSERT_EQ(Physics2D::IsTouching(*sight, *body), bTouch) << "frame " << frame;
+      if (bTouch != bWas) (bTouch ? enters : exits)++;
+      bWas = bTouch;
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(Take(), (Lines{"S +B", "B +S", "S -B", "B -S"}));
+  }
+}
+
 }  // namespace
 }  // namespace engine
