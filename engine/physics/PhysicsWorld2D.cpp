@@ -722,15 +722,23 @@ void PhysicsWorld2D::TestPairs() {
     v.Radius = p.Shape.Radius;
     v.bCircle = p.Shape.Type == Shape2D::Kind::Circle;
   }
+  // Read once: a test only empties slots and queues events, it never grows
+  // these arrays nor changes the settings.
   const uint8_t* moved = Moved_.data();
-  for (uint32_t pi = 0; pi < Pairs_.size(); ++pi) {
-    const Pair& pr = Pairs_[pi];
-    if (pr.A == kNone) continue;
-    const uint8_t m = moved[pr.A] | moved[pr.B];
+  const double* travel = Travel_.data();
+  const Pair* pairs = Pairs_.data();
+  const auto count = static_cast<uint32_t>(Pairs_.size());
+  const uint32_t settings = Settings_;
+  for (uint32_t pi = 0; pi < count; ++pi) {
+    const Pair& pr = pairs[pi];
+    const uint32_t a = pr.A;
+    if (a == kNone) continue;
+    const uint32_t b = pr.B;
+    const uint8_t m = moved[a] | moved[b];
     if (!m) continue;
     // Fat bounds change only with a requery, qualification only with the
     // settings: otherwise a circle pair short of its gap keeps its answer.
-    if (!(m & kRequeryBit) && pr.Settings == Settings_ && Travel_[pr.A] + Travel_[pr.B] < pr.TestAt) continue;
+    if (!(m & kRequeryBit) && pr.Settings == settings && travel[a] + travel[b] < pr.TestAt) continue;
     TestPair(pi);
   }
 }
