@@ -122,25 +122,23 @@ class AdsManager : public engine::Component {
   void ShowAd(std::string_view AdType, std::string_view Placement);
 
   // Adds (true) or removes (false) a panel's handlers on the wrapper's
-  // finish and rewarded-dismissed events; either may be null.
+  // finish and rewarded-dismissed events; either may be null. A handler is
+  // subscribed at most once: a second press before the ad is up must not
+  // leave two finish handlers, each granting the reward.
   template <class C>
   void Subscribe(C* obj, void (C::*OnFinishAds)(bool), void (C::*OnAdCancelled)(), bool toSubscribe) {
     AdMediationComp& m = Mediation();
-    if (toSubscribe) {
-      if (OnFinishAds) m.onFinishAdsEvent.Add(obj, OnFinishAds);
-      if (OnAdCancelled) m.onRewardedDismissedEvent.Add(obj, OnAdCancelled);
-    } else {
-      if (OnFinishAds) m.onFinishAdsEvent.Remove(obj, OnFinishAds);
-      if (OnAdCancelled) m.onRewardedDismissedEvent.Remove(obj, OnAdCancelled);
-    }
+    if (OnFinishAds) m.onFinishAdsEvent.Remove(obj, OnFinishAds);
+    if (OnAdCancelled) m.onRewardedDismissedEvent.Remove(obj, OnAdCancelled);
+    if (!toSubscribe) return;
+    if (OnFinishAds) m.onFinishAdsEvent.Add(obj, OnFinishAds);
+    if (OnAdCancelled) m.onRewardedDismissedEvent.Add(obj, OnAdCancelled);
   }
   template <class C>
   void Subscribe(C* obj, void (C::*OnInterDismissed)(), bool toSubscribe) {
     AdMediationComp& m = Mediation();
-    if (toSubscribe)
-      m.onInterDismissedEvent.Add(obj, OnInterDismissed);
-    else
-      m.onInterDismissedEvent.Remove(obj, OnInterDismissed);
+    m.onInterDismissedEvent.Remove(obj, OnInterDismissed);
+    if (toSubscribe) m.onInterDismissedEvent.Add(obj, OnInterDismissed);
   }
 
   bool HasLoadedAd(bool IsRewarded) const;

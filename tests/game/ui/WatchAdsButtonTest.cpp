@@ -99,6 +99,18 @@ TEST_F(WatchAds, OffersAnAdPaidEntryAndGrantsItOnlyWhenWatched) {
   EXPECT_TRUE(Shown(b->LoadingLabel));
 }
 
+TEST_F(WatchAds, ASecondPressBeforeTheAdIsUpGrantsOnce) {
+  WatchAdsButton* b = MakeButton();
+  // Both presses land while the first request still waits on its ping.
+  b->Button->Press();
+  b->Button->Press();
+  Step();
+  Fake->Watch();
+  Step();
+  EXPECT_EQ(LiveSoft(), 50);
+  EXPECT_EQ(StoredSoft(), 50);
+}
+
 TEST_F(WatchAds, NoAdPaidEntryHidesTheOffer) {
   Root->Ads()->ResForAdList.clear();
   WatchAdsButton* b = MakeButton();
