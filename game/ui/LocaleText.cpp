@@ -19,7 +19,12 @@ std::string About(std::string_view message, const engine::GameObject& go) {
   return out;
 }
 
-const Locale* RootLocale() { return Game::Exist() ? Game::I()->Locale() : nullptr; }
+// The root's Locale, else one the scene carries (the widget gallery's).
+const Locale* RootLocale() {
+  if (Game::Exist())
+    if (const Locale* locale = Game::I()->Locale()) return locale;
+  return engine::FindFirstObjectOfType<Locale>(true);
+}
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #include "game/ui/widgets/UIGallery.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -13,7 +16,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/Constants.h"
 #include "game/core/Game.h"
+#include "game/data/ConfigLoader.h"
+#include "game/framework/BinarySerializer.h"
+#include "game/framework/LocaleData.h"
+#include "game/services/Locale.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/widgets/BoostInfoPanel.h"
 #include "game/ui/widgets/BoostLobbyView.h"
@@ -111,6 +119,42 @@ void Section(RectTransform* parent, const std::string& name, Vec2 pos, float wid
 
 RectTransform* UIGallery::Canvas() { return widgets::MainCanvasRect(); }
 
+void UIGallery::LoadLocale() {
+  if (Game::Exist()) return;  // the root's Locale serves
+  auto* locale = GetComponent<Locale>();
+  if (!locale) locale = GetGameObject().AddComponent<Locale>();
+  if (locale->CurrentLocaleDictionary()) return;
+
+  // The kept choice, read where the root's store keeps it; a folder with
+  // no store yet keeps none (and is not given one by looking).
+  Constants::Lang lang = locale->SystemLanguageToStr();
+  engine::FKeyValueStoreDef def;
+  def.DataDir = Constants::DirectoryPath::PersistentDataPath();
+  std::error_code ec;
+  if (!def.DataDir.empty() && std::filesystem::exists(std::filesystem::path(def.DataDir) / def.FileName, ec)) {
+    engine::KeyValueStore store(def);
+    const std::string_view key = Constants::UserPrefKeys::Lang;
+    const int stored = store.GetInt(key, -1);
+    if (store.HasKey(key) && stored >= 0 && stored < static_cast<int>(Constants::Lang::NUM))
+      lang = static_cast<Constants::Lang>(stored);
+  }
+
+  // The tables the root's loader reads: a synced file first, else the
+  // built-in one.
+  auto* loader = GetComponent<ConfigLoader>();
+  if (!loader) loader = GetGameObject().AddComponent<ConfigLoader>();
+  for (Constants::Lang tryLang : {lang, Constants::Lang::en}) {
+    const std::string name = std::string(Constants::LOCALE_FILE_PREFIX) + Constants::LangCode(tryLang);
+    const auto bytes = loader->GetLoadedConfigBytes(name);
+    const auto table = bytes ? BinarySerializer::FromByteArray<LocaleData>(*bytes) : std::nullopt;
+    if (table && !table->Data.empty()) {
+      locale->InitLocaleDictionary(*table);
+      return;
+    }
+    engine::Log::Warning(std::string(kNoTable) + name, this);
+  }
+}
+
 void UIGallery::Start() {
   Build();
   Hold();
@@ -125,6 +169,7 @@ void UIGallery::Build() {
   RectTransform* canvas = Canvas();
   if (!canvas) return;
   bBuilt_ = true;
+  LoadLocale();  // before any widget looks a text up
   // Without a game root the scene's UI manager opens its popups from the
   // scene's asset storage.
   if (!Game::Exist())
@@ -294,8 +339,8 @@ void UIGallery::BuildShared(RectTransform& root) {
   if (auto* b = Place<NeedClickButton>("NeedClickButton", "Collect", &root, {12, 172})) b->TurnOn();
   if (auto* b = Place<NeedClickButton2>("NeedClickButton2", "Claim", &root, {218, 172})) b->TurnOn();
   BoostInfo fire;
-  fire.UID = "GFire";
-  fire.ImplUID = "GFire_Single";
+  fire.UID = "GFire_Single";
+  fire.ImplUID = "GFire";
   fire.Type = BoostType::A;
   if (auto* b = Place<BoostLobbyView>("BoostLobbyView", "BoostSelected", &root, {12, 76})) b->Init(fire);
   if (auto* b = Place<BoostLobbyView>("BoostLobbyView", "BoostNotSelected", &root, {108, 76})) {
@@ -397,8 +442,8 @@ void UIGallery::BuildNested(RectTransform& root) {
   RectTransform* popupArea = Node("PopupArea", &root, {12, 8}, {826, 391});
   popupArea->SetLocalScale({0.46f, 0.46f});
   BoostInfo fire;
-  fire.UID = "GFire";
-  fire.ImplUID = "GFire_Single";
+  fire.UID = "GFire_Single";
+  fire.ImplUID = "GFire";
   fire.Type = BoostType::A;
   if (engine::GameObject* go = widgets::InstantiateGeneralUi(BoostInfoPanel::kTemplate, popupArea))
     if (auto* panel = go->GetComponent<BoostInfoPanel>()) {

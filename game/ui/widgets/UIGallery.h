@@ -7,7 +7,14 @@
 //
 // The pressed button is held down by a pointer of its own (kHoldPointer)
 // for as long as the gallery lives.
+//
+// Without a game root the gallery's own Locale (on its object) takes the
+// table of the language the data folder keeps ("Lang"; the desktop's when
+// none is kept, English when that table is missing), so the gallery shows
+// the texts a player of that language sees. It reads the store, never
+// writes it.
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -22,6 +29,7 @@ class UIGallery : public engine::Component {
   static constexpr int64_t kHoldPointer = 4242;
   static constexpr float kPopupPeriod = 2.0f;
   static constexpr float kPopupOpenSeconds = 1.2f;
+  static constexpr std::string_view kNoTable = "Gallery has no language table: ";
 
   // Builds the gallery once (Start does it when nothing asked before).
   void Build();
@@ -33,6 +41,7 @@ class UIGallery : public engine::Component {
 
  private:
   engine::RectTransform* Canvas();
+  void LoadLocale();
   void BuildToolkit(engine::RectTransform& root);
   void BuildShared(engine::RectTransform& root);
   void BuildNested(engine::RectTransform& root);

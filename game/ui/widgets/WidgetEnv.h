@@ -54,7 +54,8 @@ UIManager* Ui();
 // root canvas; null when there is none.
 engine::RectTransform* MainCanvasRect();
 
-// The localised text of a key; the key itself without a root's locale.
+// The localised text of a key through the root's locale, else the scene's;
+// the key itself without either.
 std::string LocalisedText(std::string_view key);
 
 // Plays an interface sound through the root's sound manager, when there is one.

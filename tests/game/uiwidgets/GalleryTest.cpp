@@ -1,7 +1,12 @@
 // The widget gallery scene as a player sees it: loaded by name, driven by
 // path names with mouse and fingers, and saved as screenshots a person can
 // open (ui-shots/ in the build tree, or $UI_SCREENSHOT_DIR).
+#include <filesystem>
+#include <unistd.h>
+
 #include "WidgetTest.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/Constants.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/RenderHook.h"
 #include "engine/ui/Button.h"
@@ -11,6 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/ui/widgets/BoostInfoPanel.h"
 #include "game/ui/widgets/NeedClickButton.h"
+#include "game/services/Locale.h"
 #include "game/ui/widgets/ResView.h"
 #include "game/ui/widgets/UIResEntry.h"
 #include "game/ui/widgets/ShowHideUIElement.h"
@@ -120,6 +126,82 @@ TEST_F(GalleryTest, PopupCaughtMidShowAndBadgeOpensOneOverTheGallery) {
   Click("MainCanvas/BoostInfoPanel/Window/CloseButton");
   Frame(50);
   EXPECT_EQ(engine::FindObjectsOfType<BoostInfoPanel>().size(), 1u);
+}
+
+// The gallery opens without the game root, in the language the data folder
+// keeps, as a player's start would show it.
+class GalleryLanguageTest : public engine::uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    RegisterWidgetComponents();
+    engine::RegisterRenderComponents();
+    char dir[] = "/tmp/gallery-lang-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Dir_ = dir;
+    Constants::DirectoryPath::SetPersistentDataPath(Dir_);
+  }
+  void TearDown() override {
+    Constants::DirectoryPath::SetPersistentDataPath(".");
+    std::filesystem::remove_all(Dir_);
+    UiTest::TearDown();
+  }
+  void StoreLang(Constants::Lang lang) {
+    engine::FKeyValueStoreDef def;
+    def.DataDir = Dir_;
+    engine::KeyValueStore store(def);
+    ASSERT_TRUE(store.SetInt(Constants::UserPrefKeys::Lang, static_cast<int>(lang)));
+  }
+  // The texts of a code-filled label and of a template's keyed label.
+  std::pair<std::string, std::string> OpenGallery() {
+    EXPECT_TRUE(engine::SceneManager::LoadScene("UIGallery"));
+    Frame(3);
+    auto* panel = Find("MainCanvas/Nested/PopupArea/BoostInfoPanel");
+    auto* ok = Find("MainCanvas/Nested/PopupArea/BoostInfoPanel/Window/CloseButton/Label");
+    if (!panel || !ok) return {};
+    return {panel->GetGameObject().GetComponent<BoostInfoPanel>()->TitleLabel->Value(),
+            ok->GetGameObject().GetComponent<engine::Text>()->Value()};
+  }
+  std::string Dir_;
+};
+
+bool HasCodePointAtLeast(std::string_view utf8, unsigned char lead) {
+  for (unsigned char c : utf8)
+    if (c >= lead) return true;
+  return false;
+}
+
+TEST_F(GalleryLanguageTest, ShowsTheStoredLanguage) {
+  StoreLang(Constants::Lang::en);
+  // The popup's title is looked up by code, its button's label by the
+  // template's key.
+  const auto [enTitle, enOk] = OpenGallery();
+  EXPECT_FALSE(enTitle.empty());
+  EXPECT_FALSE(enTitle.starts_with("SID_")) << enTitle;
+  EXPECT_FALSE(enOk.starts_with("SID_")) << enOk;
+  EXPECT_FALSE(HasCodePointAtLeast(enTitle, 0x80)) << enTitle;
+
+  // Japanese and Korean: three-byte UTF-8 (lead byte 0xE3 and up) where
+  // English had plain letters.
+  struct Case {
+    Constants::Lang Lang;
+    bool bOkInScript;  // the Japanese table writes OK in Latin letters
+  };
+  for (const Case& c : {Case{Constants::Lang::ja, false}, Case{Constants::Lang::ko, true}}) {
+    SCOPED_TRACE(Constants::LangCode(c.Lang));
+    StoreLang(c.Lang);
+    const auto [title, ok] = OpenGallery();
+    EXPECT_NE(title, enTitle);
+    EXPECT_TRUE(HasCodePointAtLeast(title, 0xE3)) << title;
+    EXPECT_FALSE(ok.starts_with("SID_")) << ok;
+    EXPECT_EQ(HasCodePointAtLeast(ok, 0xE3), c.bOkInScript) << ok;
+  }
+}
+
+TEST_F(GalleryLanguageTest, LooksAtTheStoreWithoutMakingOne) {
+  OpenGallery();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Dir_) / "prefs.sqlite"));
+  EXPECT_NE(engine::FindFirstObjectOfType<Locale>(true), nullptr);
 }
 
 }  // namespace
