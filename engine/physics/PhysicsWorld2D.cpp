@@ -537,7 +537,9 @@ void PhysicsWorld2D::Consider(uint32_t self, uint32_t other) {
   if (other == self) return;
   const Proxy& a = Proxies_[self];
   const Proxy& b = Proxies_[other];
-  if (!Qualifies(a, b) || FindPair(self, other) != kNone) return;
+  // Partners of `self` carry this search's stamp (FindPairs): no list walk.
+  if (PartnerStamps_[other] == PartnerStamp_ || !Qualifies(a, b)) return;
+  PartnerStamps_[other] = PartnerStamp_;
   uint32_t pi;
   if (!FreePairs_.empty()) {
     pi = FreePairs_.back();
@@ -601,6 +603,15 @@ void PhysicsWorld2D::FindPairs(uint32_t index) {
   const RectF box{fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x - fat.lowerBound.x,
                   fat.upperBound.y - fat.lowerBound.y};
   if (GridStamps_.size() < Proxies_.size()) GridStamps_.resize(Proxies_.size(), 0);
+  if (PartnerStamps_.size() < Proxies_.size()) PartnerStamps_.resize(Proxies_.size(), 0);
+  // Stamp the proxy's partners once, so that each candidate asks one array
+  // slot whether its pair exists instead of walking a pair list (a sight
+  // circle in a crowd has hundreds).
+  ++PartnerStamp_;
+  for (uint32_t pi : p.Pairs) {
+    const Pair& pr = Pairs_[pi];
+    PartnerStamps_[pr.A == index ? pr.B : pr.A] = PartnerStamp_;
+  }
   const bool bStatic = p.bStatic;
   for (uint32_t mask = Matrix_[p.Layer]; mask != 0; mask &= mask - 1) {
     const int layer = std::countr_zero(mask);

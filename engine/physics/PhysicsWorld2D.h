@@ -230,6 +230,9 @@ class PhysicsWorld2D {
   std::array<StaticGrid2D, Physics2D::kLayerCount> Grids_;
   std::vector<uint32_t> GridStamps_;
   uint32_t GridStamp_ = 0;
+  // Per proxy: PartnerStamp_ while it has a pair with the proxy FindPairs runs for.
+  std::vector<uint32_t> PartnerStamps_;
+  uint32_t PartnerStamp_ = 0;
   bool bGridsDirty_ = false;
   std::vector<Proxy> Proxies_;
   std::vector<uint32_t> FreeProxies_;
