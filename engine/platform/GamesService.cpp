@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,9 +207,15 @@ std::string DesktopGamesService::LocalPlayerId() const { return bSignedIn_ ? Pla
 
 std::string DesktopGamesService::IdentityAssertion(std::string_view path) const {
   if (!bSignedIn_ || !Key_) return {};
-  const std::string payload = "{\"id\":" + JsonString(PlayerId_) + ",\"pub\":" +
-                              JsonString(Base64Url(PublicKey_)) + ",\"path\":" + JsonString(path) +
-                              ",\"exp\":" + std::to_string(Now_() + Lifetime_) + "}";
+  // The server takes each assertion once; Ed25519 signs the same payload
+  // the same way, so two requests to one path within a second need the
+  // nonce to differ.
+  unsigned char nonce[16];
+  if (RAND_bytes(nonce, sizeof nonce) != 1) return {};
+  const std::string payload =
+      "{\"id\":" + JsonString(PlayerId_) + ",\"pub\":" + JsonString(Base64Url(PublicKey_)) +
+      ",\"path\":" + JsonString(path) + ",\"exp\":" + std::to_string(Now_() + Lifetime_) + ",\"nonce\":" +
+      JsonString(Base64Url(std::string_view(reinterpret_cast<const char*>(nonce), sizeof nonce))) + "}";
   const std::string signedPart = Base64Url(payload);
   unsigned char signature[64];
   std::size_t signatureSize = sizeof signature;

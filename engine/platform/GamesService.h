@@ -66,8 +66,9 @@ std::string PercentEncodeSegment(std::string_view text);
 // derived from the public key, so the same key file is the same player on
 // any machine. An assertion is "<payload>.<signature>", both base64url
 // without padding: the payload is the JSON {"id", "pub" (the raw public key,
-// base64url), "path", "exp" (seconds since 1970, `lifetimeSeconds` ahead)}
-// and the signature is Ed25519 over the payload's base64url text.
+// base64url), "path", "exp" (seconds since 1970, `lifetimeSeconds` ahead),
+// "nonce" (16 random bytes, base64url: the server accepts each assertion
+// once)} and the signature is Ed25519 over the payload's base64url text.
 // Signing out keeps the key file; unlocked achievements are kept in
 // `keyFile` + ".achievements", one per line.
 class DesktopGamesService final : public GamesService {

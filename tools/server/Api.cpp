@@ -257,7 +257,7 @@ ApiResponse Api::Gifts(const ApiRequest& request) {
 std::optional<std::string> Api::ProvenGamerId(const ApiRequest& request, const std::string& path) const {
   const auto header = request.Headers.find(kAssertionHeader);
   if (header == request.Headers.end()) return std::nullopt;
-  return VerifyAssertion(header->second, path, Now_());
+  return VerifyAssertion(header->second, path, Now_(), &Ledger_);
 }
 
 std::optional<std::int64_t> Api::Authenticate(const ApiRequest& request) const {

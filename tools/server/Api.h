@@ -32,8 +32,8 @@
 // is read; a token only updates its own UID (403 otherwise); the password
 // appears only in the answer that created it; a request that names a
 // games-service identity needs the identity's proof (the assertion header,
-// Identity.h) for exactly its path, else 401: nobody is handed an account,
-// or binds or moves an identity, without it. "User/GetToken/" also accepts,
+// Identity.h) for exactly its path, used once, else 401: nobody is handed an
+// account, or binds or moves an identity, without it. "User/GetToken/" also accepts,
 // instead of the password, the proof of the identity bound to the account
 // (a device that took its profile from the server has no password). Unknown
 // paths get 404, a known path with another method 405; a bad config or
@@ -44,6 +44,7 @@
 
 #include "tools/server/Accounts.h"
 #include "tools/server/Content.h"
+#include "tools/server/Identity.h"
 #include "tools/server/Token.h"
 
 namespace gameserver {
@@ -95,6 +96,8 @@ class Api {
   const TokenService& Tokens_;
   ContentFolder Content_;
   Clock Now_;
+  // Each identity proof proves once.
+  mutable AssertionLedger Ledger_;
 };
 
 }  // namespace gameserver

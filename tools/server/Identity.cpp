@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/server/Crypto.h"
+#include "tools/server/ServerLog.h"
 
 namespace gameserver {
 
@@ -34,7 +35,26 @@ bool VerifyEd25519(std::string_view publicKey, std::string_view message, std::st
 
 }  // namespace
 
-std::optional<std::string> VerifyAssertion(std::string_view assertion, std::string_view path, std::int64_t now) {
+bool AssertionLedger::FirstUse(std::string_view signature, std::int64_t expires, std::int64_t now) {
+  std::lock_guard lock(Mutex_);
+  // An expired assertion is refused by its "exp" anyway: it need not be kept.
+  std::erase_if(Seen_, [now](const auto& entry) { return entry.second <= now; });
+  if (Seen_.contains(signature)) return false;
+  if (Seen_.size() >= kMaxRemembered) {
+    ServerLog::Warning("Too many live identity proofs; refusing new ones until some expire");
+    return false;
+  }
+  Seen_.emplace(std::string(signature), expires);
+  return true;
+}
+
+std::size_t AssertionLedger::Size() const {
+  std::lock_guard lock(Mutex_);
+  return Seen_.size();
+}
+
+std::optional<std::string> VerifyAssertion(std::string_view assertion, std::string_view path, std::int64_t now,
+                                           AssertionLedger* ledger) {
   const auto dot = assertion.find('.');
   if (dot == std::string_view::npos || assertion.find('.', dot + 1) != std::string_view::npos) return std::nullopt;
   const std::string_view payloadText = assertion.substr(0, dot);
@@ -60,6 +80,9 @@ std::optional<std::string> VerifyAssertion(std::string_view assertion, std::stri
   if (signedPath->get<std::string>() != path) return std::nullopt;
   const std::int64_t expires = exp->get<std::int64_t>();
   if (expires <= now || expires > now + kMaxAssertionLifetime) return std::nullopt;
+  // Keyed by the signature's bytes, not its text: two spellings of one
+  // base64url signature are the same assertion.
+  if (ledger && !ledger->FirstUse(*signature, expires, now)) return std::nullopt;
   return id->get<std::string>();
 }
 

@@ -422,6 +422,9 @@ TEST_F(DesktopGamesServiceTest, TheKeyFileIsThePlayer) {
     EXPECT_NE(payload.find("\"id\":\"" + id + "\""), std::string::npos) << payload;
     EXPECT_NE(payload.find("\"path\":\"User/" + id + "\""), std::string::npos) << payload;
     EXPECT_NE(payload.find("\"exp\":1700000300"), std::string::npos) << payload;
+    // The server takes an assertion once: two requests in the same second
+    // must not carry the same one.
+    EXPECT_NE(service.IdentityAssertion("User/" + id), assertion);
 
     service.SignOut();
     EXPECT_TRUE(service.LocalPlayerId().empty());

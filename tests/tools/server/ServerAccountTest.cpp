@@ -43,10 +43,15 @@ class Player {
   }
   std::string Id() const { return PlayerIdOf(Public_); }
 
-  // An assertion with every field open to a test's change.
+  // An assertion with every field open to a test's change; each one unique,
+  // as the client's are.
   std::string Assert(const std::string& path, std::int64_t exp, std::string id = {}) const {
-    const std::string payload = Base64UrlEncode(
-        json{{"id", id.empty() ? Id() : id}, {"pub", Base64UrlEncode(Public_)}, {"path", path}, {"exp", exp}}.dump());
+    const std::string payload = Base64UrlEncode(json{{"id", id.empty() ? Id() : id},
+                                                     {"pub", Base64UrlEncode(Public_)},
+                                                     {"path", path},
+                                                     {"exp", exp},
+                                                     {"nonce", ++Nonce_}}
+                                                    .dump());
     unsigned char signature[64];
     std::size_t size = sizeof signature;
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -62,6 +67,7 @@ class Player {
   };
   std::unique_ptr<EVP_PKEY, Free> Key_;
   std::string Public_;
+  mutable int Nonce_ = 0;
 };
 
 constexpr std::int64_t kNow = 1'700'000'000;
@@ -154,6 +160,35 @@ TEST_F(ServerAccount, LookUpNeedsAValidProofOfThatIdentity) {
   const ApiResponse nobody = Call("GET", otherPath, Proof(other, otherPath));
   EXPECT_EQ(nobody.Status, 200);
   EXPECT_EQ(nobody.Body, "");
+}
+
+TEST_F(ServerAccount, AProofProvesOnce) {
+  const Player player;
+  const Account a = Create("A");
+  ASSERT_EQ(Bind(a, player), 200);
+  const std::string body = json{{"ID", a.UID}, {"Password", ""}}.dump();
+  const std::string proof = Proof(player, "User/GetToken/");
+  ASSERT_EQ(Call("POST", "User/GetToken/", proof, {}, body).Status, 200);
+  EXPECT_EQ(Call("POST", "User/GetToken/", proof, {}, body).Status, 401) << "a captured proof sent again";
+  // The same signature spelt with other unused trailing bits is the same proof.
+  std::string respelt = proof;
+  ++respelt.back();  // A, Q, g or w (four unused bits) becomes B, R, h or x
+  EXPECT_EQ(Call("POST", "User/GetToken/", respelt, {}, body).Status, 401);
+
+  const std::string path = "User/" + player.Id();
+  const std::string lookUp = Proof(player, path);
+  EXPECT_EQ(Call("GET", path, lookUp).Status, 200);
+  EXPECT_EQ(Call("GET", path, lookUp).Status, 401);
+  EXPECT_EQ(Call("GET", path, Proof(player, path)).Status, 200) << "a fresh proof still proves";
+
+  // Once expired an assertion is refused by its time and no longer kept.
+  AssertionLedger ledger;
+  const std::string shortLived = player.Assert(path, kNow + 10);
+  EXPECT_TRUE(VerifyAssertion(shortLived, path, kNow, &ledger));
+  EXPECT_FALSE(VerifyAssertion(shortLived, path, kNow + 5, &ledger));
+  EXPECT_FALSE(VerifyAssertion(shortLived, path, kNow + 10, &ledger));
+  EXPECT_TRUE(VerifyAssertion(player.Assert(path, kNow + 300), path, kNow + 10, &ledger));
+  EXPECT_EQ(ledger.Size(), 1u) << "the expired one is forgotten";
 }
 
 TEST_F(ServerAccount, BindingAndMigrationNeedTokenAndProof) {
