@@ -1,7 +1,5 @@
 #include "game/ui/NoInternetPanel.h"
 
-#include "game/ui/StartupErrorPanel.h"
-
 namespace game {
 
 void NoInternetPanel::BindParts(engine::PartBinder& binder) {
@@ -11,7 +9,6 @@ void NoInternetPanel::BindParts(engine::PartBinder& binder) {
 
 void NoInternetPanel::Init(std::function<void()> OnOkClick) {
   EnsureBound();
-  LocaliseKeyTexts(GetGameObject());
   OnOkClickCallback = std::move(OnOkClick);
   if (OkButton) OkClick_ = Listen(OkButton->OnClick, [this] { this->OnOkClick(); });
 }

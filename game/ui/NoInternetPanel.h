@@ -1,8 +1,9 @@
 #pragma once
 // NoInternetPanel: shown at start-up when the server cannot be reached; OK
 // runs the caller's action (the start-up goes on offline), then closes. It
-// is the only way on: the back key does not close it. Its texts are
-// localisation keys, looked up when it opens.
+// is the only way on: the back key does not close it. Its texts are the
+// template's keys, each shown by a LocaleText (so a language change re-reads
+// them too).
 #include <functional>
 
 #include "engine/events/Event.h"

@@ -1,7 +1,6 @@
 #include "game/ui/TermsPanel.h"
 
 #include "game/framework/Utils.h"
-#include "game/ui/StartupErrorPanel.h"
 
 namespace game {
 
@@ -14,7 +13,6 @@ void TermsPanel::BindParts(engine::PartBinder& binder) {
 
 void TermsPanel::Init(std::function<void()> AcceptCallback) {
   EnsureBound();
-  LocaliseKeyTexts(GetGameObject());
   AcceptClickCallback = std::move(AcceptCallback);
   if (TermsLinkButton)
     TermsClick_ = Listen(TermsLinkButton->OnClick, [] { Utils::OpenTermsAndPrivacyUrl(kTermsPage); });

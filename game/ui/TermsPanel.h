@@ -3,7 +3,8 @@
 // first account is made. Each link opens its own page (terms of use, the
 // privacy section); accept runs the caller's action (the start-up goes on),
 // then closes. It is the only way on: the back key does not close it. Its
-// texts are localisation keys, looked up when it opens.
+// texts are the template's keys, each shown by a LocaleText (so a language
+// change re-reads them too).
 #include <functional>
 
 #include "engine/events/Event.h"
