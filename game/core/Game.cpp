@@ -32,6 +32,7 @@
 #include "game/services/SoundManager.h"
 #include "game/ui/LobbyMode.h"
 #include "game/ui/OfferwallButton.h"
+#include "game/ui/LocaleTextRenderer.h"
 #include "game/ui/UILoaderBetween.h"
 #include "game/ui/widgets/RenderSettings.h"
 #include "game/ui/UIManager.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents() {
   r.Register<AssetsStorage>();
   r.Register<game::ServerManager>();
   r.Register<game::Locale>();
+  r.Register<LocaleTextRenderer>();
   r.Register<game::UserManager>();
   r.Register<UserLevelController>();
   r.Register<UIManager>();
