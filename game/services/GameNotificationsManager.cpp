@@ -38,12 +38,6 @@ constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000LL;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-std::string Localised(std::string_view key) {
-  if (Game::Exist())
-    if (const game::Locale* locale = Game::I()->Locale()) return locale->Get(key);
-  return std::string(key);
-}
-
 Persistence* RootPersist() { return Game::Exist() ? Game::I()->GamePersist() : nullptr; }
 
 std::int64_t SystemUtcNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -230,9 +224,9 @@ void GameNotificationsManager::ScheduleAllNotifications() {
   for (const FTexts& t : kTexts) {
     engine::FLocalNotification n = CreateNotification();
     n.Id = t.Id;
-    const std::string title = Localised(t.Title);
+    const std::string title = Locale::Lookup(t.Title);
     n.Title = t.Id == kDailyBonus ? FormatTitle(title, streak, streak + 1) : title;
-    n.Body = Unescape(Localised(t.Body));
+    n.Body = Unescape(Locale::Lookup(t.Body));
     switch (t.Id) {
       case kReturnIn3Days: n.DeliveryTime = LocalToUtc(midnight + 3 * kDay + hourH); break;
       case kReturnIn7Days: n.DeliveryTime = LocalToUtc(midnight + 7 * kDay + hourH); break;

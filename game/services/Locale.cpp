@@ -140,6 +140,12 @@ std::string Locale::ToUpper(std::string_view text, Lang lang) {
 
 // ---- look-up ------------------------------------------------------------------
 
+std::string Locale::Lookup(std::string_view SID) {
+  if (const Game* root = Root())
+    if (const Locale* locale = root->Locale()) return locale->Get(SID);
+  return std::string(SID);
+}
+
 std::string Locale::Get(std::string_view SID) const {
   if (SID.empty()) return {};
   const std::string_view key = Trim(SID);

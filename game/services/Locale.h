@@ -78,6 +78,9 @@ class Locale : public engine::Component {
   void Init();
   // The text of `SID` in the current language (see the rules).
   std::string Get(std::string_view SID) const;
+  // The root's localisation of `SID`; the key itself while there is no root
+  // or no localisation yet.
+  static std::string Lookup(std::string_view SID);
   // Starts the language change (see the rules).
   void ChangeLanguage(Constants::Lang NewLanguage);
   // Hands the postfixes of "SID_TIME_FORMAT" to TimerFormat.

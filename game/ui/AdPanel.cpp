@@ -21,12 +21,6 @@ const engine::Color kBanner{0.93f, 0.36f, 0.45f, 1.0f};
 const engine::Color kCountdown{1.0f, 0.84f, 0.30f, 1.0f};
 const engine::Color kCloseColor{0.36f, 0.40f, 0.48f, 1.0f};
 
-std::string Localised(std::string_view key) {
-  if (Game::Exist())
-    if (const game::Locale* locale = Game::I()->Locale()) return locale->Get(key);
-  return std::string(key);
-}
-
 // A rectangle centred on its parent's point `anchor` (0..1), offset by `pos`.
 engine::RectTransform* Node(const char* name, engine::RectTransform* parent, engine::Vec2 anchor, engine::Vec2 pos,
                             engine::Vec2 size) {
@@ -58,7 +52,7 @@ engine::Image* Panel(engine::RectTransform* rt, engine::Color color, bool bTakes
 
 engine::Text* Label(engine::RectTransform* rt, std::string_view key, float size, engine::Color color) {
   engine::Text* text = rt->GetGameObject().AddComponent<engine::Text>();
-  text->SetText(Localised(key));
+  text->SetText(Locale::Lookup(key));
   text->SetFontSize(size);
   text->SetWrap(true);
   text->Alignment = engine::TextAnchor::MiddleCenter;
@@ -113,8 +107,8 @@ void AdPanel::ShowRemaining() {
   if (!text || whole == Shown_) return;
   Shown_ = whole;
   for (auto& [label, key] : Labels_)
-    if (engine::Text* t = label.Get()) t->SetText(Localised(key));
-  text->SetText(Localised(Card_.bRewarded ? SID_REWARD_IN : SID_ENDS_IN) + " " + std::to_string(whole));
+    if (engine::Text* t = label.Get()) t->SetText(Locale::Lookup(key));
+  text->SetText(Locale::Lookup(Card_.bRewarded ? SID_REWARD_IN : SID_ENDS_IN) + " " + std::to_string(whole));
 }
 
 void AdPanel::Update() {

@@ -16,12 +16,6 @@ namespace game {
 
 namespace {
 
-std::string Text(std::string_view key) {
-  if (Game::Exist())
-    if (game::Locale* locale = Game::I()->Locale()) return locale->Get(key);
-  return std::string(key);
-}
-
 void Set(const engine::UiRef<engine::Text>& text, std::string value) {
   if (text) text->SetText(std::move(value));
 }
@@ -48,7 +42,7 @@ void UIUserMigrationEntry::Init(const User* U, bool bIsCoolerProfile) {
   EnsureBound();
   // The text widget has no inline colours: the better profile's whole name
   // line turns green instead of its level part alone.
-  Set(NameLvlText, U->Name + ", " + Text("SID_LVL") + " " + std::to_string(U->Level()));
+  Set(NameLvlText, U->Name + ", " + Locale::Lookup("SID_LVL") + " " + std::to_string(U->Level()));
   if (NameLvlText) NameLvlText->Color = bIsCoolerProfile ? kBetter : kPlain;
   const UserInventory* inv = U->Inventory.get();
   auto amount = [inv](ResType type) {
@@ -62,9 +56,9 @@ void UIUserMigrationEntry::Init(const User* U, bool bIsCoolerProfile) {
   const std::size_t guns = inv && inv->Guns ? inv->Guns->size() : 0;
   const bool bHasHats = inv && inv->Hats && !inv->Hats->empty();
   const std::size_t hats = bHasHats ? inv->Hats->size() : heroes;
-  Set(CharactersText, Text("SID_HEROES") + ": " + std::to_string(heroes));
-  Set(HatsText, Text("SID_HATS") + ": " + std::to_string(hats));
-  Set(GunsText, Text("SID_WEAPONS") + ": " + std::to_string(guns));
+  Set(CharactersText, Locale::Lookup("SID_HEROES") + ": " + std::to_string(heroes));
+  Set(HatsText, Locale::Lookup("SID_HATS") + ": " + std::to_string(hats));
+  Set(GunsText, Locale::Lookup("SID_WEAPONS") + ": " + std::to_string(guns));
   if (engine::GameObject* outline = OutlineGO()) outline->SetActive(bIsCoolerProfile);
 }
 
