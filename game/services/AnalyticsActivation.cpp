@@ -12,15 +12,7 @@ std::string AnalyticsActivation::FilePath() {
 
 void AnalyticsActivation::Activate() {
   if (engine::AnalyticsInstance()) return;
-  engine::FAnalyticsSettings settings;
-  settings.ApiKey = ApiKey;
-  settings.bExceptionReporting = bExceptionReporting;
-  settings.SessionTimeoutSeconds = SessionTimeoutSeconds;
-  settings.bLocationTracking = bLocationTracking;
-  settings.bLogging = bLogging;
-  settings.bFirstActivationAsUpdate = bFirstActivationAsUpdate;
-  settings.bSendStatistics = bSendStatistics;
-  Installed_ = std::make_shared<engine::JsonLinesAnalytics>(FilePath(), settings);
+  Installed_ = std::make_shared<engine::JsonLinesAnalytics>(FilePath(), Settings);
   engine::SetAnalytics(Installed_);
 }
 

@@ -17,23 +17,18 @@ class AnalyticsActivation : public engine::Component {
  public:
   static constexpr std::string_view kFileName = "analytics.jsonl";
 
-  std::string ApiKey;
-  bool bExceptionReporting = true;
-  int SessionTimeoutSeconds = 300;
-  bool bLocationTracking = false;
-  bool bLogging = true;
-  bool bFirstActivationAsUpdate = false;
-  bool bSendStatistics = true;
+  // The service's settings, each an editor-set field of its own name.
+  engine::FAnalyticsSettings Settings;
 
   template <class A>
   void Reflect(A& a) {
-    a.Field("ApiKey", ApiKey);
-    a.Field("bExceptionReporting", bExceptionReporting);
-    a.Field("SessionTimeoutSeconds", SessionTimeoutSeconds);
-    a.Field("bLocationTracking", bLocationTracking);
-    a.Field("bLogging", bLogging);
-    a.Field("bFirstActivationAsUpdate", bFirstActivationAsUpdate);
-    a.Field("bSendStatistics", bSendStatistics);
+    a.Field("ApiKey", Settings.ApiKey);
+    a.Field("bExceptionReporting", Settings.bExceptionReporting);
+    a.Field("SessionTimeoutSeconds", Settings.SessionTimeoutSeconds);
+    a.Field("bLocationTracking", Settings.bLocationTracking);
+    a.Field("bLogging", Settings.bLogging);
+    a.Field("bFirstActivationAsUpdate", Settings.bFirstActivationAsUpdate);
+    a.Field("bSendStatistics", Settings.bSendStatistics);
   }
 
   void Activate();

@@ -49,14 +49,19 @@ void AnalyticsEventsComp::AddBattle(AnalyticsParams& p, const FBattle& b, bool b
   if (bIngameLevel) Add(p, "ingame_level", b.IngameLevel);
 }
 
-void AnalyticsEventsComp::AdAvailable(const std::string& adType, const std::string& result,
-                                      const std::string& placement, bool bConnection) {
+void AnalyticsEventsComp::SendAdResult(std::string_view eventName, const std::string& adType,
+                                       const std::string& result, const std::string& placement, bool bConnection) {
   AnalyticsParams p;
   Add(p, "ad_type", adType);
   Add(p, "placement", placement);
   Add(p, "result", result);
   Add(p, "connection", bConnection ? 1 : 0);
-  SendCustomEvent("video_ads_available", std::move(p));
+  SendCustomEvent(eventName, std::move(p));
+}
+
+void AnalyticsEventsComp::AdAvailable(const std::string& adType, const std::string& result,
+                                      const std::string& placement, bool bConnection) {
+  SendAdResult("video_ads_available", adType, result, placement, bConnection);
 }
 
 void AnalyticsEventsComp::AdStarted(const std::string& adType, const std::string& placement, bool bConnection,
@@ -71,12 +76,7 @@ void AnalyticsEventsComp::AdStarted(const std::string& adType, const std::string
 
 void AnalyticsEventsComp::VideoAdWatched(const std::string& adType, const std::string& result,
                                          const std::string& placement, bool bConnection) {
-  AnalyticsParams p;
-  Add(p, "ad_type", adType);
-  Add(p, "placement", placement);
-  Add(p, "result", result);
-  Add(p, "connection", bConnection ? 1 : 0);
-  SendCustomEvent("video_ads_watch", std::move(p));
+  SendAdResult("video_ads_watch", adType, result, placement, bConnection);
 }
 
 void AnalyticsEventsComp::BrawlStart(const FBattle& b, int SkillByAds, int HealByAds) {

@@ -86,6 +86,9 @@ class AnalyticsEventsComp : public engine::Component {
  private:
   void Currency(std::string_view event, const std::string& category, const std::string& itemID, int value);
   static void AddBattle(engine::AnalyticsParams& p, const FBattle& b, bool bIngameLevel);
+  // An ad's availability and its outcome carry the same fields.
+  void SendAdResult(std::string_view eventName, const std::string& adType, const std::string& result,
+                    const std::string& placement, bool bConnection);
 
   std::shared_ptr<engine::AnalyticsService> Service_;
 };
