@@ -164,14 +164,14 @@ bool PhysicsWorld2D::IsIgnored(const Collider2D& a, const Collider2D& b) const {
 
 // --- poses and shapes --------------------------------------------------
 
-inline void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, RotationMemo& grandMemo, Vec2& pos,
-                                      float& rot, Vec2& scale) {
+inline void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, RotationMemo& grandMemo,
+                                      RotationMemo& greatMemo, Vec2& pos, float& rot, Vec2& scale) {
   // The same operations in the same order as Transform's Position, Rotation
   // and LossyScale give the same bits, without their calls and, while the
   // parents keep their angles, without their cosines and sines. A root, a
-  // child of a root (pooled bullets, orbs) and a grandchild of a root (the
-  // sensors of a hero in its container) take this path; deeper objects ask
-  // Transform.
+  // child of a root (pooled bullets, orbs), a grandchild (the sensors of a
+  // hero in its container) and a great-grandchild take this path; deeper
+  // objects ask Transform.
   auto turnOf = [](const Transform& owner, RotationMemo& m) {
     const float turn = owner.LocalRotation();
     const auto bits = std::bit_cast<uint32_t>(turn);
@@ -190,7 +190,8 @@ inline void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, Ro
     return;
   }
   const Transform* grand = parent->Parent();
-  if (grand && grand->Parent()) {
+  const Transform* great = grand ? grand->Parent() : nullptr;
+  if (great && great->Parent()) {
     pos = t.Position().XY();
     rot = t.Rotation();
     scale = t.LossyScale();
@@ -214,9 +215,25 @@ inline void PhysicsWorld2D::WorldPose(const Transform& t, RotationMemo& memo, Ro
   const Vec3 gp = grand->LocalPosition();
   const Vec2 gs = grand->LocalScale();
   const Vec2 w{inParent.x * gs.x, inParent.y * gs.y};
-  pos = {gp.x + (w.x * grandMemo.Cos - w.y * grandMemo.Sin), gp.y + (w.x * grandMemo.Sin + w.y * grandMemo.Cos)};
-  rot = t.LocalRotation() + (turn + (grandTurn + 0.0f));
-  const Vec2 parentScale{gs.x * ps.x, gs.y * ps.y};
+  const Vec2 inGrand{gp.x + (w.x * grandMemo.Cos - w.y * grandMemo.Sin),
+                     gp.y + (w.x * grandMemo.Sin + w.y * grandMemo.Cos)};
+  if (!great) {
+    pos = inGrand;
+    rot = t.LocalRotation() + (turn + (grandTurn + 0.0f));
+    const Vec2 parentScale{gs.x * ps.x, gs.y * ps.y};
+    scale = {parentScale.x * ls.x, parentScale.y * ls.y};
+    return;
+  }
+  // A great-grandchild of a root (the sensors of a hero under a team's
+  // container): one level more, its turn memoised too.
+  const float greatTurn = turnOf(*great, greatMemo);
+  const Vec3 hp = great->LocalPosition();
+  const Vec2 hs = great->LocalScale();
+  const Vec2 u{inGrand.x * hs.x, inGrand.y * hs.y};
+  pos = {hp.x + (u.x * greatMemo.Cos - u.y * greatMemo.Sin), hp.y + (u.x * greatMemo.Sin + u.y * greatMemo.Cos)};
+  rot = t.LocalRotation() + (turn + (grandTurn + (greatTurn + 0.0f)));
+  const Vec2 grandScale{hs.x * gs.x, hs.y * gs.y};
+  const Vec2 parentScale{grandScale.x * ps.x, grandScale.y * ps.y};
   scale = {parentScale.x * ls.x, parentScale.y * ls.y};
 }
 
@@ -269,7 +286,7 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   p.Id = c.InstanceId();
   ResolveBody(p, p.Body, p.bStatic);
   p.Layer = p.Go->Layer();
-  WorldPose(p.Go->GetTransform(), p.ParentTurn, p.GrandTurn, p.Pos, p.Rot, p.Scale);
+  WorldPose(p.Go->GetTransform(), p.ParentTurn, p.GrandTurn, p.GreatTurn, p.Pos, p.Rot, p.Scale);
   ReadShapeSettings(p);
   p.Shape = ShapeOf(p, p.Pos, p.Rot, p.Scale);
   Insert(index, ToAABB(p.Shape));
@@ -412,7 +429,7 @@ void PhysicsWorld2D::Follow(uint32_t index, bool bForce) {
   const int layer = p.Go->Layer();
   Vec2 pos, scale;
   float rot;
-  WorldPose(p.Go->GetTransform(), p.ParentTurn, p.GrandTurn, pos, rot, scale);
+  WorldPose(p.Go->GetTransform(), p.ParentTurn, p.GrandTurn, p.GreatTurn, pos, rot, scale);
   if (!bForce && layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) return;
   Place(index, layer, pos, rot, scale);
 }
@@ -434,7 +451,7 @@ void PhysicsWorld2D::FollowMoving() {
       continue;
     Vec2 pos, scale;
     float rot;
-    WorldPose(t, p.ParentTurn, p.GrandTurn, pos, rot, scale);
+    WorldPose(t, p.ParentTurn, p.GrandTurn, p.GreatTurn, pos, rot, scale);
     if (layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) {
       p.bSettled = bShallow;
       std::copy(std::begin(seen), std::end(seen), p.Seen);

@@ -103,6 +103,7 @@ class PhysicsWorld2D {
     float LocalRadius = 0.0f;
     RotationMemo ParentTurn;  // of its parent's local rotation
     RotationMemo GrandTurn;   // of its grandparent's (a sensor of a hero in a container)
+    RotationMemo GreatTurn;   // of its great-grandparent's
     // A moving collider whose pose matched at its last follow, with the
     // versions of its transform, parent and grandparent then: while they
     // are the same, the pose is too, and the follow skips reading it.
@@ -198,8 +199,8 @@ class PhysicsWorld2D {
   void Follow(uint32_t index, bool bForce);
   void Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale);
   // The world pose of a transform, as Transform computes it.
-  static void WorldPose(const Transform& t, RotationMemo& memo, RotationMemo& grandMemo, Vec2& pos, float& rot,
-                        Vec2& scale);
+  static void WorldPose(const Transform& t, RotationMemo& memo, RotationMemo& grandMemo, RotationMemo& greatMemo,
+                        Vec2& pos, float& rot, Vec2& scale);
   void SetStatic(uint32_t index, bool bStatic);
   bool Qualifies(const Proxy& a, const Proxy& b) const;
   void FindPairs(uint32_t index);

@@ -32,6 +32,11 @@ void ExpectPlacedAsTransformSays(const Collider2D& c) {
 }
 
 TEST_F(Poses, PlacedShapesEqualTheTransformsThroughTurnsScalesAndDepths) {
+  GameObject* top = Object("Top", {-4, 6}, 0);
+  top->GetTransform().SetLocalRotation(40.0f);
+  GameObject* great = Object("Great", {2.5f, 1}, 0);
+  great->GetTransform().SetLocalRotation(-25.0f);
+  great->GetTransform().SetLocalScale({1.5f, 0.75f});
   GameObject* grand = Object("Grand", {0, 0}, 0);
   GameObject* parent = Object("Parent", {3, -2}, 0);
   CircleCollider2D* circle = Circle("Circle", {1.3f, 0.7f}, 0.4f, kBody, parent, false);
@@ -43,23 +48,28 @@ TEST_F(Poses, PlacedShapesEqualTheTransformsThroughTurnsScalesAndDepths) {
     float Turn;  // the parent's local rotation
     Vec2 Scale;
     Vec2 At;
-    bool bUnderGrand;
+    int Above;  // ancestors over the parent: 3 is past the levels the physics follows itself
   };
   const Case cases[] = {
-      {"unturned", 0.0f, {1, 1}, {3, -2}, false},
-      {"turned", 33.0f, {1, 1}, {3, -2}, false},
-      {"moved, same turn: the kept cosine and sine", 33.0f, {1, 1}, {-7.5f, 4.25f}, false},
-      {"turned again", 123.4f, {2, 0.5f}, {-7.5f, 4.25f}, false},
-      {"negative zero turn", -0.0f, {1, 1}, {0.1f, 0.2f}, false},
-      {"mirrored scale", -47.0f, {-1.5f, 2}, {5, 5}, false},
-      {"two levels deep", 71.0f, {1, 1}, {2, 3}, true},
-      {"back at one level, the old turn", 123.4f, {2, 0.5f}, {-7.5f, 4.25f}, false},
+      {"unturned", 0.0f, {1, 1}, {3, -2}, 0},
+      {"turned", 33.0f, {1, 1}, {3, -2}, 0},
+      {"moved, same turn: the kept cosine and sine", 33.0f, {1, 1}, {-7.5f, 4.25f}, 0},
+      {"turned again", 123.4f, {2, 0.5f}, {-7.5f, 4.25f}, 0},
+      {"negative zero turn", -0.0f, {1, 1}, {0.1f, 0.2f}, 0},
+      {"mirrored scale", -47.0f, {-1.5f, 2}, {5, 5}, 0},
+      {"two levels deep", 71.0f, {1, 1}, {2, 3}, 1},
+      {"three levels deep, a turned and squashed great-grandparent", 71.0f, {1, 1}, {2, 3}, 2},
+      {"four levels deep", -12.0f, {0.5f, 1.25f}, {-1, 2}, 3},
+      {"three levels again, after the deep one", 71.0f, {1, 1}, {2, 3}, 2},
+      {"back at one level, the old turn", 123.4f, {2, 0.5f}, {-7.5f, 4.25f}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     Transform& t = parent->GetTransform();
-    t.SetParent(c.bUnderGrand ? &grand->GetTransform() : nullptr, false);
-    grand->GetTransform().SetLocalRotation(c.bUnderGrand ? 15.0f : 0.0f);
+    great->GetTransform().SetParent(c.Above >= 3 ? &top->GetTransform() : nullptr, false);
+    grand->GetTransform().SetParent(c.Above >= 2 ? &great->GetTransform() : nullptr, false);
+    t.SetParent(c.Above >= 1 ? &grand->GetTransform() : nullptr, false);
+    grand->GetTransform().SetLocalRotation(c.Above >= 1 ? 15.0f : 0.0f);
     t.SetLocalRotation(c.Turn);
     t.SetLocalScale(c.Scale);
     t.SetLocalPosition({c.At.x, c.At.y, 0});
