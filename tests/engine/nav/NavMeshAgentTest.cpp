@@ -120,6 +120,36 @@ TEST_F(NavAgents, SameStartsGiveTheSameWalk) {
   EXPECT_EQ(walk(), walk());
 }
 
+TEST_F(NavAgents, ANewDestinationMidWalkIsWalkedAsFromAStandstill) {
+  // An agent reuses the corners it found while it walks straight at the
+  // first one; a new destination, a reset with a new one, or a warp must
+  // drop them. Without acceleration (no velocity carried over) the agent
+  // then walks exactly as a fresh agent placed where it stands.
+  enum class Change { Destination, NearbyDestination, ResetFirst, Warp };
+  for (Change change : {Change::Destination, Change::NearbyDestination, Change::ResetFirst, Change::Warp}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    ResetEngine();
+    NavMeshAgent* walker = MakeAgent({3, 5});
+    walker->Acceleration = 0.0f;
+    ASSERT_TRUE(walker->SetDestination({17, 5}));  // round the wall
+    Frames(40);
+    if (change == Change::ResetFirst) walker->ResetPath();
+    if (change == Change::Warp) ASSERT_TRUE(walker->Warp(walker->Position() + Vec2{0.5f, 0.5f}));
+    NavMeshAgent* fresh = MakeAgent(walker->Position());
+    fresh->Acceleration = 0.0f;
+    // Round the other end of the wall; or next to the old goal, where the
+    // corridor's polygons may well stay the same and only the end moves.
+    const Vec2 back = change == Change::NearbyDestination ? Vec2{17.4f, 5.6f} : Vec2{17, 1};
+    ASSERT_TRUE(walker->SetDestination(back));
+    ASSERT_TRUE(fresh->SetDestination(back));
+    for (int frame = 0; frame < 300; ++frame) {
+      Frames(1);
+      ASSERT_LT(Distance(walker->Position(), fresh->Position()), 1e-4f) << "frame " << frame;
+    }
+    EXPECT_LT(Distance(walker->Position(), back), 0.02f);
+  }
+}
+
 TEST_F(NavAgents, WarpOnlyOntoTheMesh) {
   NavMeshAgent* agent = MakeAgent({3, 5});
   ASSERT_TRUE(agent->SetDestination({17, 5}));
