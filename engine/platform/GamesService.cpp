@@ -236,7 +236,8 @@ void DesktopGamesService::UnlockAchievement(std::string_view id) {
   for (const std::string& k : known)
     if (k == id) return;
   const std::string path = KeyFile_ + ".achievements";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  // Not through a link: a link in its place would have us append to its target.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   const std::string line = std::string(id) + "\n";
   [[maybe_unused]] const ssize_t n = ::write(fd, line.data(), line.size());

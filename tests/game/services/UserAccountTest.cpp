@@ -450,6 +450,19 @@ TEST_F(DesktopGamesServiceTest, AnUnreadableKeyFileIsKeptNotReplaced) {
   EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "Games service: unreadable key file " + Key()));
 }
 
+TEST_F(DesktopGamesServiceTest, AchievementsAreNeverWrittenThroughALink) {
+  engine::DesktopGamesService service(Key());
+  service.Authenticate({});
+  ASSERT_TRUE(service.IsAuthenticated());
+  const fs::path target = Dir / "elsewhere";
+  std::ofstream(target) << "kept\n";
+  fs::create_symlink(target, Key() + ".achievements");
+  service.UnlockAchievement("first_win");
+  std::ifstream in(target);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "kept\n");
+}
+
 TEST(PercentEncodeSegment, KeepsOnlyUnreservedCharacters) {
   const std::pair<const char*, const char*> cases[] = {
       {"dg0123abcdef", "dg0123abcdef"}, {"a-b.c_d~e", "a-b.c_d~e"}, {"a/b", "a%2Fb"},
