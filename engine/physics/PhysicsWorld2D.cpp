@@ -757,17 +757,24 @@ void PhysicsWorld2D::TestPairs() {
   const Pair* pairs = Pairs_.data();
   const auto count = static_cast<uint32_t>(Pairs_.size());
   const uint32_t settings = Settings_;
+  // Which pairs to test is decided without branches (an empty slot reads
+  // proxy 0 and is dropped by its flag): the answers follow the motion of
+  // the crowd and would be mispredicted; only the few tests branch.
   for (uint32_t pi = 0; pi < count; ++pi) {
     const Pair& pr = pairs[pi];
-    const uint32_t a = pr.A;
-    if (a == kNone) continue;
-    const uint32_t b = pr.B;
-    const uint8_t m = moved[a] | moved[b];
-    if (!m) continue;
+    const bool bLive = pr.A != kNone;
+    const uint32_t keep = 0u - static_cast<uint32_t>(bLive);  // a mask, not a branch
+    const uint32_t a = pr.A & keep;
+    const uint32_t b = pr.B & keep;
+    const uint32_t m = moved[a] | moved[b];
     // Fat bounds change only with a requery, qualification only with the
     // settings: otherwise a circle pair short of its gap keeps its answer.
-    if (!(m & kRequeryBit) && pr.Settings == settings && travel[a] + travel[b] < pr.TestAt) continue;
-    TestPair(pi);
+    // Integer arithmetic on the flags, so that only the test itself branches.
+    const uint32_t due = (m & kRequeryBit) | static_cast<uint32_t>(pr.Settings != settings) |
+                         static_cast<uint32_t>(!(travel[a] + travel[b] < pr.TestAt));
+    const uint32_t test = keep & (0u - ((m + 3u) >> 2)) & due;  // m is 0 to 3: (m + 3) >> 2 is m != 0
+    if (test != 0u) [[unlikely]]
+      TestPair(pi);
   }
 }
 
