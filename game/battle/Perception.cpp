@@ -50,6 +50,10 @@ Perception::ObjectList* Perception::ListFor(engine::GameObject* GO) {
 
 void Perception::MarkPlayer(engine::GameObject& GO, bool bEnter) {
   if (GO.Layer() != L::Hero) return;
+  // Nothing would change (no player's hero to forget, or this one already
+  // marked): skip the component search, which a crowd pays on every contact.
+  const engine::GameObject* marked = PlayerHero.Get();
+  if (bEnter ? marked == &GO : marked == nullptr) return;
   const Hero* hero = GO.GetComponent<Hero>();
   if (!hero || hero->PlayerID() != 0) return;
   PlayerHero = bEnter ? &GO : nullptr;
@@ -85,9 +89,11 @@ engine::GameObject* Perception::ProcessHeroes(const ObjectList& List, engine::Ve
   for (const auto& handle : List) {
     engine::GameObject* go = handle.Get();
     if (!go || go == IgnoreMe) continue;
+    // The distance first: one that cannot win needs no component search.
+    const float sqr = (go->GetTransform().Position() - Position).SqrLength();
+    if (best && !(sqr < bestSqr)) continue;
     const Hero* hero = go->GetComponent<Hero>();
     if (!hero || !hero->Alive() || (own && hero->TeamID() == own->TeamID())) continue;
-    const float sqr = (go->GetTransform().Position() - Position).SqrLength();
     if (!best || sqr < bestSqr) {
       best = go;
       bestSqr = sqr;
