@@ -140,9 +140,14 @@ std::string Locale::ToUpper(std::string_view text, Lang lang) {
 
 // ---- look-up ------------------------------------------------------------------
 
-std::string Locale::Lookup(std::string_view SID) {
+const Locale* Locale::Current() {
   if (const Game* root = Root())
-    if (const Locale* locale = root->Locale()) return locale->Get(SID);
+    if (const Locale* locale = root->Locale()) return locale;
+  return engine::FindFirstObjectOfType<Locale>(true);
+}
+
+std::string Locale::Lookup(std::string_view SID) {
+  if (const Locale* locale = Current()) return locale->Get(SID);
   return std::string(SID);
 }
 

@@ -78,8 +78,10 @@ class Locale : public engine::Component {
   void Init();
   // The text of `SID` in the current language (see the rules).
   std::string Get(std::string_view SID) const;
-  // The root's localisation of `SID`; the key itself while there is no root
-  // or no localisation yet.
+  // The root's localisation, else one a scene carries (the widget gallery
+  // runs without the root); null when neither exists.
+  static const Locale* Current();
+  // Current()'s text for `SID`; the key itself while there is none.
   static std::string Lookup(std::string_view SID);
   // Starts the language change (see the rules).
   void ChangeLanguage(Constants::Lang NewLanguage);

@@ -19,13 +19,6 @@ std::string About(std::string_view message, const engine::GameObject& go) {
   return out;
 }
 
-// The root's Locale, else one the scene carries (the widget gallery's).
-const Locale* RootLocale() {
-  if (Game::Exist())
-    if (const Locale* locale = Game::I()->Locale()) return locale;
-  return engine::FindFirstObjectOfType<Locale>(true);
-}
-
 }  // namespace
 
 // ---- LocaleText -------------------------------------------------------------------
@@ -72,7 +65,7 @@ void LocaleText::Show(const std::string& text) {
 
 void LocaleText::Start() {
   if (IsInitialised) return;
-  const Locale* locale = RootLocale();
+  const Locale* locale = Locale::Current();
   if (!locale) {
     engine::Log::Error(About(kNoLocale, GetGameObject()), this);
     return;

@@ -8,11 +8,7 @@
 namespace game {
 
 namespace {
-std::string Text(std::string_view key) {
-  if (Game::Exist())
-    if (const game::Locale* locale = Game::I()->Locale()) return locale->Get(key);
-  return std::string(key);
-}
+std::string Text(std::string_view key) { return Locale::Lookup(key); }
 }  // namespace
 
 void RateUsPanel::BindParts(engine::PartBinder& binder) {

@@ -6,11 +6,7 @@
 
 namespace game {
 
-std::string LocalisedText(std::string_view key) {
-  if (Game::Exist())
-    if (const game::Locale* locale = Game::I()->Locale()) return locale->Get(key);
-  return std::string(key);
-}
+std::string LocalisedText(std::string_view key) { return Locale::Lookup(key); }
 
 void LocaliseKeyTexts(engine::GameObject& root) {
   for (engine::Text* text : root.GetComponentsInChildren<engine::Text>(true))

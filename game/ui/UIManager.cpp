@@ -36,11 +36,7 @@ namespace {
 ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler)
 ENGINE_REGISTER_COMPONENT(RateUsPanel)
 
-std::string Text(std::string_view key) {
-  if (Game::Exist())
-    if (const game::Locale* locale = Game::I()->Locale()) return locale->Get(key);
-  return std::string(key);
-}
+std::string Text(std::string_view key) { return Locale::Lookup(key); }
 
 void PlaceAt(engine::GameObject& go, float z) {
   engine::Transform& t = go.GetTransform();

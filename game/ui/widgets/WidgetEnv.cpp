@@ -90,12 +90,7 @@ engine::GameObject* InstantiateGeneralUi(std::string_view name, engine::RectTran
 
 
 
-std::string LocalisedText(std::string_view key) {
-  if (Game::Exist())
-    if (Locale* locale = Game::I()->Locale()) return locale->Get(key);
-  if (Locale* locale = engine::FindFirstObjectOfType<Locale>(true)) return locale->Get(key);
-  return std::string(key);
-}
+std::string LocalisedText(std::string_view key) { return Locale::Lookup(key); }
 
 void PlayUiSound(SoundType sound) {
   if (!Game::Exist()) return;
