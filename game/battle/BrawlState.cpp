@@ -91,7 +91,8 @@ engine::Vec3 BrawlState::GetPlayerPos() const {
 
 Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   if (!Subject) return nullptr;
-  const bool bPlayer = Subject->PlayerID() == 0;
+  const int subjectID = Subject->PlayerID();
+  const bool bPlayer = subjectID == 0;
   const engine::Vec3 from = Subject->GetTransform().Position();
   const engine::Camera* cam = bPlayer ? engine::Camera::Main() : nullptr;
   Hero* best = nullptr;
@@ -100,11 +101,11 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   // crowd asks this at its enters and exits, so it allocates nothing.
   for (const auto& handle : HeroesInBrawl) {
     Hero* h = handle.Get();
-    if (!h || !h->Alive() || h->PlayerID() == Subject->PlayerID()) continue;
-    const engine::Vec3 d = h->GetTransform().Position() - from;
+    if (!h || !h->Alive() || h->PlayerID() == subjectID) continue;
+    const engine::Vec3 at = h->GetTransform().Position();  // once: the player's screen test needs it too
+    const engine::Vec3 d = at - from;
     const float sqr = d.x * d.x + d.y * d.y + d.z * d.z;
-    if (bPlayer ? !ExtensionMethods::IsOnScreen(cam, h->GetTransform().Position()) : sqr > SqrAIMaxTrackingDistance)
-      continue;
+    if (bPlayer ? !ExtensionMethods::IsOnScreen(cam, at) : sqr > SqrAIMaxTrackingDistance) continue;
     if (!best || sqr < bestSqr) {
       best = h;
       bestSqr = sqr;

@@ -287,7 +287,8 @@ void Hero::OnHealthChangeE(float CurrentHealth, float /*MaxHealth*/, int Instiga
 void Hero::OnTriggerEnter2D(engine::Collider2D& Other) {
   if (!Alive()) return;
   const int layer = Other.GetGameObject().Layer();
-  engine::Collider2D* own = GetComponent<engine::Collider2D>();
+  engine::Collider2D* own = OwnCollider_.Get();
+  if (!own) OwnCollider_ = own = GetComponent<engine::Collider2D>();
   const engine::Vec2 otherPosition = Other.GetTransform().Position().XY();
   if (layer == Constants::Layers::Health) {
     const Health* health = Other.GetComponent<Health>();

@@ -165,6 +165,9 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
  private:
   void OnHealthChangeE(float CurrentHealth, float MaxHealth, int InstigatorID);
   void ApplyRecordBoosts();
+  // The object's own collider, found at the first contact: every bullet and
+  // health contact of a crowd asks for it, and it stays while it lives.
+  engine::Handle<engine::Collider2D> OwnCollider_;
 };
 
 // Registers the hero's components and the minimal parts it uses by name for
