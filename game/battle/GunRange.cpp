@@ -1,5 +1,7 @@
 #include "game/battle/GunRange.h"
 
+#include <unordered_map>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/battle/BrawlMode.h"
@@ -14,6 +16,35 @@
 #include "game/services/AssetsStorage.h"
 
 namespace game {
+namespace {
+
+// The hero a collider's object carries, found once per collider: a crowd's
+// gun ranges see the same few hundred colliders enter again and again, and
+// the component search was a large part of every enter. An entry counts only
+// while its collider lives (a new collider at the same address misses), and
+// a vanished hero is searched for again.
+struct ColliderHero {
+  engine::Handle<engine::Collider2D> Collider;
+  engine::Handle<Hero> HeroComp;
+  bool bHasHero = false;
+};
+
+Hero* HeroOf(engine::Collider2D& Other) {
+  static std::unordered_map<const engine::Collider2D*, ColliderHero> cache;
+  if (cache.size() > 4096) cache.clear();  // stale entries of past matches
+  ColliderHero& e = cache[&Other];
+  if (e.Collider.Get() == &Other) {
+    if (!e.bHasHero) return nullptr;
+    if (Hero* h = e.HeroComp.Get()) return h;
+  }
+  Hero* h = Other.GetGameObject().GetComponent<Hero>();
+  e.Collider = &Other;
+  e.HeroComp = h;
+  e.bHasHero = h != nullptr;
+  return h;
+}
+
+}  // namespace
 
 void GunRange::BeginPlay(Gun* GComp, float Range, int TeamIDToSet) {
   TeamID = TeamIDToSet;
@@ -95,7 +126,7 @@ void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
   if (HeroesInRange_.size() != EnemiesInRange->size()) HeroesInRange_.clear();  // changed from outside
   EnemiesInRange->push_back(&Other.GetGameObject());
   if (HeroesInRange_.size() + 1 == EnemiesInRange->size())
-    HeroesInRange_.emplace_back(Other.GetGameObject().GetComponent<Hero>());
+    HeroesInRange_.emplace_back(HeroOf(Other));
   UpdateTracking();
 }
 
