@@ -14,7 +14,7 @@
 #include "engine/ui/Ui.h"
 #include "game/services/AdServiceFake.h"
 #include "game/services/AdsManager.h"
-#include "tests/game/core/RootFixture.h"
+#include "tests/game/core/AdsRootFixture.h"
 
 namespace game::test {
 namespace {
@@ -44,24 +44,11 @@ class AdPanelProbe : public engine::Component {
   static AdsManager* Root() { return Game::I()->Ads(); }
 };
 
-class AdsTest : public RootTest {
+class AdsTest : public AdsRootTest {
  protected:
-  // A test that stops early must not leave its fakes installed.
-  void TearDown() override {
-    SetOfferwallService(nullptr);
-    RootTest::TearDown();
-  }
   void SetUp() override {
-    RootTest::SetUp();
-    engine::InstallUiHooks();  // the no-ads popup is a UI template
-    FRootParts parts;
-    parts.bServer = false;  // loopback only: no ping leaves the machine
-    MakeRoot(parts);
-    Root->InitFirst();
-    RestoreUser(0);
+    AdsRootTest::SetUp();
     Ads = Root->Ads();
-    Fake = std::make_shared<FakeAdService>();
-    Ads->SetService(Fake);
     Ads->OnAdReported.Add([this](const AdsManager::FAdReport& r) {
       Reports.push_back(r.Event + " " + r.AdType + " " + r.Placement + (r.Result.empty() ? "" : " " + r.Result));
     });
@@ -96,7 +83,6 @@ class AdsTest : public RootTest {
   }
 
   AdsManager* Ads = nullptr;
-  std::shared_ptr<FakeAdService> Fake;
   AdPanelProbe* Panel = nullptr;
   engine::AudioSource* Music = nullptr;
   std::vector<std::string> Reports;

@@ -10,26 +10,15 @@
 #include "game/services/AdServiceFake.h"
 #include "game/ui/OfferwallButton.h"
 #include "game/ui/WatchAdsButton.h"
-#include "tests/game/core/RootFixture.h"
+#include "tests/game/core/AdsRootFixture.h"
 
 namespace game::test {
 namespace {
 
-class WatchAds : public RootTest {
+class WatchAds : public AdsRootTest {
  protected:
-  // A test that stops early must not leave its fakes installed.
-  void TearDown() override {
-    SetOfferwallService(nullptr);
-    RootTest::TearDown();
-  }
   void SetUp() override {
-    RootTest::SetUp();
-    engine::InstallUiHooks();
-    FRootParts parts;
-    parts.bServer = false;  // pings answer "no internet" a frame later, offline
-    MakeRoot(parts);
-    Root->InitFirst();
-    RestoreUser(0);
+    AdsRootTest::SetUp();
     ShopConfig shop;
     for (auto [uid, sku, type, amount] : {std::tuple{"ad_soft", "ads", ResType::SOFT, 50},
                                           std::tuple{"pack", "pack_1", ResType::HARD, 100}}) {
@@ -40,8 +29,6 @@ class WatchAds : public RootTest {
       shop.Data.push_back(entry);
     }
     Hub->Shop = shop;
-    Fake = std::make_shared<FakeAdService>();
-    Root->Ads()->SetService(Fake);
     AdsConfig config;
     config.SecondsBetweenRewarded = 5;
     Root->Ads()->Init(&config);
@@ -68,8 +55,6 @@ class WatchAds : public RootTest {
     return b;
   }
   static bool Shown(const engine::UiRef<engine::Text>& t) { return t->GetGameObject().ActiveSelf(); }
-
-  std::shared_ptr<FakeAdService> Fake;
 };
 
 TEST_F(WatchAds, OffersAnAdPaidEntryAndGrantsItOnlyWhenWatched) {
