@@ -94,6 +94,9 @@ class NavMesh {
   // Nearest polygon within `maxDistance`; 0 when none.
   uint64_t NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter& filter, Vec2* nearest) const;
   int AreaOf(uint64_t polyRef) const;
+  // The one height of every vertex when the mesh is flat (it is, as built
+  // here; see NavCorridor.h), else null.
+  const float* FlatHeight() const { return bFlat_ ? &FlatHeight_ : nullptr; }
 
  private:
   struct PolyInfo {
@@ -108,6 +111,8 @@ class NavMesh {
   std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> Mesh_{nullptr, nullptr};
   std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> Query_{nullptr, nullptr};
   std::vector<PolyInfo> Polys_;  // polygon order of the tile
+  bool bFlat_ = false;
+  float FlatHeight_ = 0.0f;
 };
 
 // Recast coordinates of a ground point and back.

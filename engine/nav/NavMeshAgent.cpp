@@ -3,7 +3,6 @@
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/Time.h"
+#include "engine/nav/NavCorridor.h"
 #include "engine/nav/NavMeshCache.h"
 
 namespace engine {
@@ -34,8 +34,7 @@ constexpr float kArriveEpsilon = 1e-4f;
 }  // namespace
 
 NavMeshAgent::NavMeshAgent()
-    : Corridor_(std::make_unique<dtPathCorridor>()), Filter_(std::make_unique<dtQueryFilter>()) {
-  Corridor_->init(kMaxCorridorPolys);
+    : Corridor_(std::make_unique<NavCorridor>(kMaxCorridorPolys)), Filter_(std::make_unique<dtQueryFilter>()) {
   NavMesh::FillFilter(*Filter_, FilterMask_);
 }
 
@@ -77,7 +76,7 @@ void NavMeshAgent::Place(Vec2 position) {
   if (!ref) return;
   float p[3];
   ToRecast(snapped, p);
-  Corridor_->reset(static_cast<dtPolyRef>(ref), p);
+  Corridor_->Reset(static_cast<dtPolyRef>(ref), p);
   Position_ = snapped;
   bOnMesh_ = true;
 }
@@ -99,7 +98,7 @@ bool NavMeshAgent::SetDestination(Vec2 target) {
   const dtQueryFilter& filter = Filter();
   Vec2 end;
   const uint64_t endRef = Mesh_->NearestPoly(target, Mesh_->SnapDistance(), filter, &end);
-  const dtPolyRef startRef = Corridor_->getFirstPoly();
+  const dtPolyRef startRef = Corridor_->FirstPoly();
   std::array<dtPolyRef, kMaxCorridorPolys> polys{};
   int count = 0;
   if (endRef && startRef) {
@@ -115,7 +114,7 @@ bool NavMeshAgent::SetDestination(Vec2 target) {
   }
   float e[3];
   ToRecast(end, e);
-  Corridor_->setCorridor(e, polys.data(), count);
+  Corridor_->SetCorridor(e, polys.data(), count);
   bCornersCached_ = false;
   Destination_ = end;
   bHasPath_ = true;
@@ -127,7 +126,7 @@ void NavMeshAgent::ResetPath() {
   if (bOnMesh_) {
     float p[3];
     ToRecast(Position_, p);
-    Corridor_->reset(Corridor_->getFirstPoly(), p);
+    Corridor_->Reset(Corridor_->FirstPoly(), p);
   }
   bHasPath_ = false;
   bCornersCached_ = false;
@@ -163,14 +162,13 @@ NavRayHit NavMeshAgent::Raycast(Vec2 target) const {
 }
 
 int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* remaining) const {
-  const dtQueryFilter& filter = Filter();
   std::array<dtPolyRef, kMaxCorners> polys{};
-  int n = Corridor_->findCorners(verts, flags, polys.data(), max, Mesh_->Query(), &filter);
+  int n = Corridor_->FindCorners(verts, flags, polys.data(), max, *Mesh_->Query());
   // Corners within a centimetre of the agent are dropped, so an agent that
   // stands right on a corner can see none ahead although it is not at the
   // end: look further then.
   if (n == 0 && max < kMaxCorners && DistanceSqr(Position_, Destination_) > kCornerPrune * kCornerPrune)
-    n = Corridor_->findCorners(verts, flags, polys.data(), kMaxCorners, Mesh_->Query(), &filter);
+    n = Corridor_->FindCorners(verts, flags, polys.data(), kMaxCorners, *Mesh_->Query());
   *remaining = PathLength(verts, flags, n);
   return n;
 }
@@ -198,7 +196,7 @@ float NavMeshAgent::PathLength(const float* verts, const unsigned char* flags, i
 
 bool NavMeshAgent::CornersHold() const {
   if (!bCornersCached_ || CachedCount_ == 0 || CachedMask_ != AreaMask) return false;
-  if (Corridor_->getFirstPoly() != CachedFirstPoly_ || Corridor_->getPathCount() != CachedPathCount_) return false;
+  if (Corridor_->FirstPoly() != CachedFirstPoly_ || Corridor_->PathCount() != CachedPathCount_) return false;
   const Vec2 corner = FromRecast(&CachedVerts_[0]);
   // Close to the corner the search drops it or sees round it.
   if (DistanceSqr(Position_, corner) <= kCornerRecheck * kCornerRecheck) return false;
@@ -234,8 +232,8 @@ void NavMeshAgent::Step(float dt) {
     std::copy(verts.data(), verts.data() + n * 3, CachedVerts_);
     std::copy(flags.data(), flags.data() + n, CachedFlags_);
     CachedCount_ = n;
-    CachedFirstPoly_ = Corridor_->getFirstPoly();
-    CachedPathCount_ = Corridor_->getPathCount();
+    CachedFirstPoly_ = Corridor_->FirstPoly();
+    CachedPathCount_ = Corridor_->PathCount();
     CachedFrom_ = Position_;
     CachedMask_ = AreaMask;
     bCornersCached_ = true;
@@ -268,8 +266,8 @@ void NavMeshAgent::Step(float dt) {
   float next[3];
   ToRecast(Position_ + step, next);
   const dtQueryFilter& filter = Filter();
-  Corridor_->movePosition(next, Mesh_->Query(), &filter);
-  const Vec2 moved = FromRecast(Corridor_->getPos());
+  Corridor_->MovePosition(next, *Mesh_->Query(), filter, Mesh_->FlatHeight());
+  const Vec2 moved = FromRecast(Corridor_->Pos());
   // The rest of the path from the new position, through the same next
   // corner: exact until that corner is passed, and the next step measures
   // afresh; this saves a second corner search per frame.

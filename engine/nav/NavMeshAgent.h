@@ -30,10 +30,11 @@
 #include "engine/core/Math.h"
 #include "engine/nav/NavMesh.h"
 
-class dtPathCorridor;
 class dtQueryFilter;
 
 namespace engine {
+
+class NavCorridor;
 
 class NavMeshAgent : public Component {
  public:
@@ -100,7 +101,7 @@ class NavMeshAgent : public Component {
   // The Detour filter of AreaMask, refreshed when the mask changes.
   const dtQueryFilter& Filter() const;
 
-  std::unique_ptr<dtPathCorridor> Corridor_;
+  std::unique_ptr<NavCorridor> Corridor_;
   std::unique_ptr<dtQueryFilter> Filter_;
   mutable int FilterMask_ = kNavAllAreas;
   Vec2 Position_;

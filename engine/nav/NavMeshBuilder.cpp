@@ -19,6 +19,8 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -318,6 +320,16 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
     }
     mesh->Polys_.push_back({static_cast<uint64_t>(base | static_cast<dtPolyRef>(i)), p.getArea(), surface});
   }
+  // Flat when every polygon and detail vertex shares one height, to the
+  // bit: then the height under any point inside a polygon is that height.
+  const auto sameHeight = [&](const float* v) {
+    return std::bit_cast<uint32_t>(v[1]) == std::bit_cast<uint32_t>(mesh->FlatHeight_);
+  };
+  mesh->bFlat_ = tile->header->vertCount > 0;
+  mesh->FlatHeight_ = mesh->bFlat_ ? tile->verts[1] : 0.0f;
+  for (int i = 0; i < tile->header->vertCount && mesh->bFlat_; ++i) mesh->bFlat_ = sameHeight(&tile->verts[i * 3]);
+  for (int i = 0; i < tile->header->detailVertCount && mesh->bFlat_; ++i)
+    mesh->bFlat_ = sameHeight(&tile->detailVerts[i * 3]);
   return mesh;
 }
 
