@@ -109,13 +109,15 @@ bool Animator::HasParameter(int hash) const { return Controller_ && Controller_-
 bool Animator::SetFloat(int hash, float value) {
   const int i = Find(hash);
   if (i < 0) return false;
-  const EAnimParam kind = Controller_->Parameters[static_cast<size_t>(i)].Kind;
+  const AnimParamDef& param = Controller_->Parameters[static_cast<size_t>(i)];
+  const EAnimParam kind = param.Kind;
   if (kind == EAnimParam::Int) value = std::trunc(value);
   if (kind == EAnimParam::Bool || kind == EAnimParam::Trigger) value = value != 0.0f ? 1.0f : 0.0f;
   float& slot = Values_[static_cast<size_t>(i)];
   if (slot != value) {
     slot = value;
-    ++Version_;
+    // Only a parameter that some condition reads can open a transition.
+    if (param.bInConditions || !Controller_->Baked()) ++Version_;
   }
   return true;
 }
@@ -164,9 +166,7 @@ bool Animator::Holds(const AnimCondition& c) const {
 }
 
 bool Animator::HasExitTime(const AnimLayerDef& def, int state) {
-  for (const AnimTransition& t : def.Transitions)
-    if (t.FromIndex == state && state >= 0 && t.ExitTime >= 0.0f) return true;
-  return false;
+  return state >= 0 && def.States[static_cast<size_t>(state)].bHasExitTime;
 }
 
 void Animator::Enter(size_t layer, int state) {
@@ -238,8 +238,8 @@ bool Animator::FireEvents(const AnimStateDef& state, double from, double to, boo
 
 void Animator::Evaluate(float dt) {
   if (!Controller_) return;
-  const uint64_t generation = Generation_;
-  const Handle<Animator> self(this);
+  // No handle of its own: only an event handler can swap the controller or
+  // destroy the animator, and FireEvents says when one did.
   for (size_t i = 0; i < Layers_.size(); ++i) {
     Choose(i);
     Layer& l = Layers_[i];
@@ -251,7 +251,6 @@ void Animator::Evaluate(float dt) {
     l.bEntered = false;
     l.Time += static_cast<double>(dt) * static_cast<double>(Speed);
     if (!FireEvents(state, from, l.Time / d, bFresh)) return;
-    if (!self || Generation_ != generation) return;
   }
 }
 

@@ -52,6 +52,7 @@ bool AnimatorController::Bake() {
   bool ok = true;
   for (AnimParamDef& p : Parameters) {
     p.Hash = AnimatorHash(p.Name);
+    p.bInConditions = false;
     if (!ParseName(kParamNames, p.Type, p.Kind)) {
       Warn(*this, "unknown parameter type " + p.Type + " of " + p.Name);
       p.Kind = EAnimParam::Float;
@@ -100,7 +101,14 @@ bool AnimatorController::Bake() {
           c.ParamIndex = -1;
           ok = false;
         }
+        if (c.ParamIndex >= 0) Parameters[static_cast<size_t>(c.ParamIndex)].bInConditions = true;
       }
+    }
+    for (size_t i = 0; i < layer.States.size(); ++i) {
+      bool bExit = false;
+      for (const AnimTransition& t : layer.Transitions)
+        if (t.FromIndex == static_cast<int>(i) && t.ExitTime >= 0.0f) bExit = true;
+      layer.States[i].bHasExitTime = bExit;
     }
   }
   bBaked_ = true;

@@ -53,6 +53,9 @@ struct AnimParamDef {
   // Baked.
   EAnimParam Kind = EAnimParam::Float;
   int Hash = 0;
+  // Some transition's condition reads it: only then can a change of it open
+  // a transition (a walk's blend parameters change every frame and open none).
+  bool bInConditions = false;
 };
 
 struct AnimCondition {
@@ -135,6 +138,7 @@ struct AnimStateDef {
     a.Field("Events", Events);
   }
   int Hash = 0;
+  bool bHasExitTime = false;  // baked: a transition from it waits for an exit time
 };
 
 struct AnimLayerDef {

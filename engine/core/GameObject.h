@@ -10,7 +10,8 @@
 //   and every ancestor are active. Only components of objects active in the
 //   hierarchy receive callbacks.
 // - Component queries skip destroyed components; type queries use
-//   dynamic_cast, so an interface type finds every component implementing it.
+//   dynamic_cast (remembered per dynamic type, engine/core/CastCache.h), so
+//   an interface type finds every component implementing it.
 //   "InChildren" and "InParent" queries include the object itself; they skip
 //   inactive objects unless `bIncludeInactive` (an inactive object's
 //   components are found on the object itself by GetComponent).
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/CastCache.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -113,7 +115,7 @@ class GameObject final : public Object {
   template <class T>
   static T* Cast(Component* c) {
     if (!IsComponentAlive(c)) return nullptr;
-    return dynamic_cast<T*>(c);
+    return detail::CachedCast<T>(c);
   }
   static bool IsComponentAlive(const Component* c);
   // Depth-first over this object and its descendants; `visit` returns true to stop.

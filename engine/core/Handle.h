@@ -10,6 +10,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/CastCache.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ class Handle {
     if constexpr (std::is_base_of_v<Object, T>)
       return static_cast<T*>(Life_->Ptr);
     else
-      return dynamic_cast<T*>(Life_->Ptr);
+      return detail::CachedCast<T>(Life_->Ptr);
   }
   explicit operator bool() const { return Get() != nullptr; }
   T* operator->() const {

@@ -29,10 +29,15 @@ Vec2 RotateBack(Vec2 v, float degrees) {
 }
 }  // namespace
 
+// Up the tree in a loop rather than by recursion: the same operations in the
+// same order, without a call per ancestor (world positions of parts are
+// asked for many times a frame).
 Vec3 Transform::TransformPoint(Vec3 p) const {
-  Vec2 xy = RotateBy({p.x * LocalScale_.x, p.y * LocalScale_.y}, LocalRotation_);
-  Vec3 inParent{LocalPosition_.x + xy.x, LocalPosition_.y + xy.y, LocalPosition_.z + p.z};
-  return Parent_ ? Parent_->TransformPoint(inParent) : inParent;
+  for (const Transform* t = this; t; t = t->Parent_) {
+    const Vec2 xy = RotateBy({p.x * t->LocalScale_.x, p.y * t->LocalScale_.y}, t->LocalRotation_);
+    p = Vec3{t->LocalPosition_.x + xy.x, t->LocalPosition_.y + xy.y, t->LocalPosition_.z + p.z};
+  }
+  return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 w) const {

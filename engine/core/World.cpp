@@ -326,6 +326,15 @@ void World::RunPendingStarts() {
 namespace {
 // One pass: raw pointers are safe, releasing a component clears its slot;
 // `n` is fixed first, so components added by the pass wait for the next.
+//
+// Whom a pass calls: started components that are active and enabled. That
+// is read from the component alone: bEnabledCalled_ is true exactly while
+// the component is created, enabled and active in the hierarchy, since
+// every change of those goes through UpdateEnabledState before any callback
+// runs; only death does not (OnDisable waits for the end of the frame),
+// hence IsAlive, and an object's death marks its components dead too. The
+// passes walk pooled, inactive components every frame, so the owner and
+// its life token stay unread.
 template <class List, class F>
 void RunPass(const List& list, F&& call) {
   const auto& items = list.Raw();
@@ -337,19 +346,19 @@ void RunPass(const List& list, F&& call) {
 
 void World::RunFixedUpdate() {
   RunPass(FixedUpdates_, [](Component& c) {
-    if (c.bStarted_ && c.IsActiveAndEnabled()) c.FixedUpdate();
+    if (c.bStarted_ && c.bEnabledCalled_ && c.IsAlive()) c.FixedUpdate();
   });
 }
 
 void World::RunUpdate() {
   RunPass(Updates_, [](Component& c) {
-    if (c.bStarted_ && c.IsActiveAndEnabled()) c.Update();
+    if (c.bStarted_ && c.bEnabledCalled_ && c.IsAlive()) c.Update();
   });
 }
 
 void World::RunLateUpdate() {
   RunPass(LateUpdates_, [](Component& c) {
-    if (c.bStarted_ && c.IsActiveAndEnabled()) c.LateUpdate();
+    if (c.bStarted_ && c.bEnabledCalled_ && c.IsAlive()) c.LateUpdate();
   });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/Scheduler.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/TimeState.h"
 
 namespace engine {
 
@@ -184,6 +185,9 @@ void Scheduler::StopOwnedBy(LifeToken* owner) {
 void Scheduler::StepTasks() {
   ++StepDepth_;
   const uint64_t frame = Time::FrameCount();
+  // Most tasks wait on a clock: read it where it lives (live, as a task may
+  // touch it) rather than through a call per task.
+  const detail::TimeState& time = detail::MutableTime();
   const size_t n = Tasks_.size();
   for (size_t i = 0; i < n; ++i) {
     // Tasks_ may grow while a task runs; the state stays where it is.
@@ -200,8 +204,8 @@ void Scheduler::StepTasks() {
     switch (s->Wait) {
       case detail::WaitKind::None: bReady = true; break;
       case detail::WaitKind::Frame: bReady = bLaterFrame; break;
-      case detail::WaitKind::Seconds: bReady = bLaterFrame && Time::GameTime() >= s->Until; break;
-      case detail::WaitKind::Realtime: bReady = bLaterFrame && Time::UnscaledTime() >= s->Until; break;
+      case detail::WaitKind::Seconds: bReady = bLaterFrame && time.GameTime >= s->Until; break;
+      case detail::WaitKind::Realtime: bReady = bLaterFrame && time.UnscaledTime >= s->Until; break;
       case detail::WaitKind::Check: bReady = bLaterFrame && s->Ready(s->Awaiter); break;
       case detail::WaitKind::Task: bReady = !s->Awaited || s->Awaited->bDone; break;
       case detail::WaitKind::Event:
