@@ -93,7 +93,7 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   if (!Subject) return nullptr;
   const int subjectID = Subject->PlayerID();
   const bool bPlayer = subjectID == 0;
-  const engine::Vec3 from = Subject->GetTransform().Position();
+  const engine::Vec3 from = Subject->WorldPosition();
   const engine::Camera* cam = bPlayer ? engine::Camera::Main() : nullptr;
   Hero* best = nullptr;
   float bestSqr = 1e10f;
@@ -102,14 +102,14 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   for (const auto& handle : HeroesInBrawl) {
     Hero* h = handle.Get();
     if (!h || !h->Alive() || h->PlayerID() == subjectID) continue;
-    const engine::Vec3 at = h->GetTransform().Position();  // once: the player's screen test needs it too
+    const engine::Vec3 at = h->WorldPosition();  // once: the player's screen test needs it too
     const engine::Vec3 d = at - from;
     const float sqr = d.x * d.x + d.y * d.y + d.z * d.z;
+    // One that cannot beat the best so far needs no screen test.
+    if (best && !(sqr < bestSqr)) continue;
     if (bPlayer ? !ExtensionMethods::IsOnScreen(cam, at) : sqr > SqrAIMaxTrackingDistance) continue;
-    if (!best || sqr < bestSqr) {
-      best = h;
-      bestSqr = sqr;
-    }
+    best = h;
+    bestSqr = sqr;
   }
   return best;
 }

@@ -1,7 +1,5 @@
 #include "game/battle/GunRange.h"
 
-#include <unordered_map>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/battle/BrawlMode.h"
@@ -16,35 +14,6 @@
 #include "game/services/AssetsStorage.h"
 
 namespace game {
-namespace {
-
-// The hero a collider's object carries, found once per collider: a crowd's
-// gun ranges see the same few hundred colliders enter again and again, and
-// the component search was a large part of every enter. An entry counts only
-// while its collider lives (a new collider at the same address misses), and
-// a vanished hero is searched for again.
-struct ColliderHero {
-  engine::Handle<engine::Collider2D> Collider;
-  engine::Handle<Hero> HeroComp;
-  bool bHasHero = false;
-};
-
-Hero* HeroOf(engine::Collider2D& Other) {
-  static std::unordered_map<const engine::Collider2D*, ColliderHero> cache;
-  if (cache.size() > 4096) cache.clear();  // stale entries of past matches
-  ColliderHero& e = cache[&Other];
-  if (e.Collider.Get() == &Other) {
-    if (!e.bHasHero) return nullptr;
-    if (Hero* h = e.HeroComp.Get()) return h;
-  }
-  Hero* h = Other.GetGameObject().GetComponent<Hero>();
-  e.Collider = &Other;
-  e.HeroComp = h;
-  e.bHasHero = h != nullptr;
-  return h;
-}
-
-}  // namespace
 
 void GunRange::BeginPlay(Gun* GComp, float Range, int TeamIDToSet) {
   TeamID = TeamIDToSet;
@@ -126,7 +95,7 @@ void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
   if (HeroesInRange_.size() != EnemiesInRange->size()) HeroesInRange_.clear();  // changed from outside
   EnemiesInRange->push_back(&Other.GetGameObject());
   if (HeroesInRange_.size() + 1 == EnemiesInRange->size())
-    HeroesInRange_.emplace_back(HeroOf(Other));
+    HeroesInRange_.emplace_back(Hero::OfCollider(Other));
   UpdateTracking();
 }
 
@@ -150,7 +119,7 @@ void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
 engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
   if (!EnemiesInRange) return nullptr;
   const engine::Camera* cam = Cam.Get();
-  const engine::Vec3 me = GetTransform().Position();
+  const engine::Vec3 me = Position_.Get(GetTransform());
   engine::GameObject* best = nullptr;
   float bestSqr = 0.0f;
   const bool bHeroesKnown = HeroesInRange_.size() == EnemiesInRange->size();
@@ -159,13 +128,14 @@ engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
     if (!go) continue;
     const Hero* hero = bHeroesKnown ? HeroesInRange_[i].Get() : go->GetComponent<Hero>();
     if (!hero || !hero->Alive() || hero->TeamID() == TeamID) continue;
-    const engine::Vec3 at = go->GetTransform().Position();
-    if (!ExtensionMethods::IsOnScreen(cam, at)) continue;
+    // The hero sits on the entered object, so its memorised position is the
+    // object's; and one that cannot beat the best so far needs no screen test.
+    const engine::Vec3 at = hero->WorldPosition();
     const float sqr = (at - me).SqrLength();
-    if (!best || sqr < bestSqr) {
-      best = go;
-      bestSqr = sqr;
-    }
+    if (best && !(sqr < bestSqr)) continue;
+    if (!ExtensionMethods::IsOnScreen(cam, at)) continue;
+    best = go;
+    bestSqr = sqr;
   }
   return best;
 }

@@ -87,6 +87,8 @@ class GunRange : public CollisionLayer, public engine::ITriggerListener2D {
   // entered (same order): a crowd's enters and exits each rescan the list,
   // and a component search per entry and scan was most of a crowded frame.
   std::vector<engine::Handle<Hero>> HeroesInRange_;
+  // The circle's own position, read at every scan.
+  PositionMemo Position_;
   void EnsureRingPool();
 };
 

@@ -1,5 +1,7 @@
 #include "game/battle/Hero.h"
 
+#include <unordered_map>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -54,7 +56,34 @@ BoostInfo LevelBoost(std::string ImplUID, std::vector<float> FVals) {
   return info;
 }
 
+// One collider's hero as Hero::OfCollider remembers it.
+struct ColliderHero {
+  engine::Handle<engine::Collider2D> Collider;
+  engine::Handle<Hero> HeroComp;
+  bool bHasHero = false;
+};
+
 }  // namespace
+
+Hero* Hero::OfCollider(engine::Collider2D& Other) {
+  // Found once per collider: a crowd's gun ranges and sights see the same
+  // few hundred colliders enter again and again, and the component search
+  // was a large part of every enter. An entry counts only while its collider
+  // lives (a new collider at the same address misses), and a vanished hero
+  // is searched for again.
+  static std::unordered_map<const engine::Collider2D*, ColliderHero> cache;
+  if (cache.size() > 4096) cache.clear();  // stale entries of past matches
+  ColliderHero& e = cache[&Other];
+  if (e.Collider.Get() == &Other) {
+    if (!e.bHasHero) return nullptr;
+    if (Hero* h = e.HeroComp.Get()) return h;
+  }
+  Hero* h = Other.GetGameObject().GetComponent<Hero>();
+  e.Collider = &Other;
+  e.HeroComp = h;
+  e.bHasHero = h != nullptr;
+  return h;
+}
 
 bool Hero::Alive() const {
   const Health* hp = HPComp.Get();

@@ -39,6 +39,7 @@
 #include "game/battle/Health.h"
 #include "game/battle/HeroState.h"
 #include "game/battle/Movement.h"
+#include "game/battle/PositionMemo.h"
 #include "game/core/Constants.h"
 #include "game/data/BoostConfig.h"
 #include "game/data/Resource.h"
@@ -115,9 +116,15 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
     a.Field("CollidersToAdjust", CollidersToAdjust);
   }
 
+  // The hero on a collider's object, or null; remembered per collider.
+  static Hero* OfCollider(engine::Collider2D& Other);
+
   // ---- properties
   // Active itself, with a health component above 0 HP.
   bool Alive() const;
+  // The object's world position, memorised while its transforms hold: the
+  // match's nearest-enemy scans read every hero many times a frame.
+  engine::Vec3 WorldPosition() const { return Position_.Get(GetTransform()); }
   int PlayerID() const { return BHeroData.PlayerID; }
   int TeamID() const { return BHeroData.TeamID; }
   int Level() const { return _level; }
@@ -168,6 +175,7 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   // The object's own collider, found at the first contact: every bullet and
   // health contact of a crowd asks for it, and it stays while it lives.
   engine::Handle<engine::Collider2D> OwnCollider_;
+  PositionMemo Position_;
 };
 
 // Registers the hero's components and the minimal parts it uses by name for

@@ -12,25 +12,26 @@ namespace game {
 
 namespace L = Constants::Layers;
 
+void Perception::ClearSight() {
+  if (ObjectsInSight) ObjectsInSight->clear();
+  Pickups_.clear();
+  PlayerHero = {};
+}
+
 void Perception::BeginPlay() {
   if (!ObjectsInSight) ObjectsInSight.emplace();
-  ObjectsInSight->clear();
-  PlayerHero = {};
+  ClearSight();
   if (engine::CircleCollider2D* c = CCollider.Get()) c->SetEnabled(true);
   SetEnabled(true);
 }
 
 void Perception::EndPlay() {
-  if (ObjectsInSight) ObjectsInSight->clear();
-  PlayerHero = {};
+  ClearSight();
   if (engine::CircleCollider2D* c = CCollider.Get()) c->SetEnabled(false);
   SetEnabled(false);
 }
 
-void Perception::OnDisable() {
-  if (ObjectsInSight) ObjectsInSight->clear();
-  PlayerHero = {};
-}
+void Perception::OnDisable() { ClearSight(); }
 
 Hero* Perception::OwnPawn() const {
   if (const AIAgent* agent = AI.Get())
@@ -48,13 +49,13 @@ Perception::ObjectList* Perception::ListFor(engine::GameObject* GO) {
   return &(*ObjectsInSight)[GO->Layer()];
 }
 
-void Perception::MarkPlayer(engine::GameObject& GO, bool bEnter) {
+void Perception::MarkPlayer(engine::Collider2D& Other, engine::GameObject& GO, bool bEnter) {
   if (GO.Layer() != L::Hero) return;
   // Nothing would change (no player's hero to forget, or this one already
-  // marked): skip the component search, which a crowd pays on every contact.
+  // marked): skip the hero look-up, which a crowd pays on every contact.
   const engine::GameObject* marked = PlayerHero.Get();
   if (bEnter ? marked == &GO : marked == nullptr) return;
-  const Hero* hero = GO.GetComponent<Hero>();
+  const Hero* hero = Hero::OfCollider(Other);
   if (!hero || hero->PlayerID() != 0) return;
   PlayerHero = bEnter ? &GO : nullptr;
 }
@@ -63,22 +64,47 @@ void Perception::OnTriggerEnter2D(engine::Collider2D& Other) {
   engine::GameObject* go = Other.IsAlive() ? &Other.GetGameObject() : nullptr;
   ObjectList* list = ListFor(go);
   if (!list) return;
-  MarkPlayer(*go, true);
+  MarkPlayer(Other, *go, true);
   list->push_back(go);
+  if (go->Layer() != L::PickupItem) return;
+  if (Pickups_.size() + 1 == list->size())
+    Pickups_.emplace_back(go->GetComponent<PickupItem>());
+  else
+    Pickups_.clear();
 }
 
 void Perception::OnTriggerExit2D(engine::Collider2D& Other) {
   engine::GameObject* go = Other.IsAlive() ? &Other.GetGameObject() : nullptr;
   if (!go && ObjectsInSight) {
     // A destroyed collider: its object reads absent, so drop what reads absent.
-    for (auto& [layer, objects] : *ObjectsInSight) std::erase_if(objects, [](const auto& h) { return !h; });
+    for (auto& [layer, objects] : *ObjectsInSight) {
+      if (layer == L::PickupItem && Pickups_.size() == objects.size()) {
+        // In step with the pickups looked up at their entry.
+        size_t kept = 0;
+        for (size_t i = 0; i < objects.size(); ++i) {
+          if (!objects[i]) continue;
+          if (kept != i) {
+            objects[kept] = std::move(objects[i]);
+            Pickups_[kept] = std::move(Pickups_[i]);
+          }
+          ++kept;
+        }
+        objects.resize(kept);
+        Pickups_.resize(kept);
+        continue;
+      }
+      std::erase_if(objects, [](const auto& h) { return !h; });
+    }
     return;
   }
   ObjectList* list = ListFor(go);
   if (!list) return;
-  MarkPlayer(*go, false);
+  MarkPlayer(Other, *go, false);
   auto it = std::find_if(list->begin(), list->end(), [go](const auto& h) { return h.Get() == go; });
-  if (it != list->end()) list->erase(it);
+  if (it == list->end()) return;
+  if (go->Layer() == L::PickupItem && Pickups_.size() == list->size())
+    Pickups_.erase(Pickups_.begin() + (it - list->begin()));
+  list->erase(it);
 }
 
 engine::GameObject* Perception::ProcessHeroes(const ObjectList& List, engine::Vec3 Position,
@@ -124,10 +150,12 @@ engine::GameObject* Perception::GetPickupNearby(bool bHPPortion) const {
   if (!ObjectsInSight) return nullptr;
   auto it = ObjectsInSight->find(L::PickupItem);
   if (it == ObjectsInSight->end()) return nullptr;
-  for (const auto& handle : it->second) {
-    engine::GameObject* go = handle.Get();
+  const ObjectList& list = it->second;
+  const bool bKnown = Pickups_.size() == list.size();
+  for (size_t i = 0; i < list.size(); ++i) {
+    engine::GameObject* go = list[i].Get();
     if (!go || !go->ActiveInHierarchy()) continue;
-    const PickupItem* item = go->GetComponent<PickupItem>();
+    const PickupItem* item = bKnown ? Pickups_[i].Get() : go->GetComponent<PickupItem>();
     if (item && (item->BoostImplUID == kHealUID) == bHPPortion) return go;
   }
   return nullptr;

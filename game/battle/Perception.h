@@ -27,6 +27,7 @@ namespace game {
 
 class AIAgent;
 class Hero;
+class PickupItem;
 
 class Perception : public CollisionLayer, public engine::ITriggerListener2D {
  public:
@@ -66,9 +67,15 @@ class Perception : public CollisionLayer, public engine::ITriggerListener2D {
   engine::GameObject* ProcessHeroes(const ObjectList& List, engine::Vec3 Position,
                                     const engine::GameObject* IgnoreMe) const;
   Hero* OwnPawn() const;
+  void ClearSight();
   // The list for the object's layer after the checks; none when refused.
   ObjectList* ListFor(engine::GameObject* GO);
-  void MarkPlayer(engine::GameObject& GO, bool bEnter);
+  void MarkPlayer(engine::Collider2D& Other, engine::GameObject& GO, bool bEnter);
+  // The pickup of each entry of the pickup layer's list, looked up once when
+  // it came in (same order): the brain asks for pickups at every tick, and a
+  // component search per entry and question was most of its cost. A list
+  // changed from outside (sizes differ) is searched as before.
+  std::vector<engine::Handle<PickupItem>> Pickups_;
 };
 
 }  // namespace game
