@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -23,6 +24,7 @@ void NavCorridor::Reset(dtPolyRef ref, const float* pos) {
   dtVcopy(Target_, pos);
   Path_[0] = ref;
   Count_ = 1;
+  bFirstOnce_ = true;
   OutlineRef_ = 0;  // perhaps another mesh
 }
 
@@ -31,6 +33,11 @@ void NavCorridor::SetCorridor(const float* target, const dtPolyRef* path, int co
   if (count > static_cast<int>(Path_.size())) count = static_cast<int>(Path_.size());
   std::memcpy(Path_.data(), path, sizeof(dtPolyRef) * static_cast<size_t>(count));
   Count_ = count;
+  NoteFirstOnce();
+}
+
+void NavCorridor::NoteFirstOnce() {
+  bFirstOnce_ = Count_ > 0 && std::find(Path_.begin() + 1, Path_.begin() + Count_, Path_[0]) == Path_.begin() + Count_;
 }
 
 bool NavCorridor::InsideFirstPoly(const float* point, const dtNavMesh& mesh) {
@@ -65,7 +72,13 @@ bool NavCorridor::MovePosition(const float* next, const dtNavMeshQuery& query, c
                                                    kMaxVisited))) {
     return false;
   }
-  Count_ = dtMergeCorridorStartMoved(Path_.data(), Count_, static_cast<int>(Path_.size()), visited, visitedCount);
+  // Merging a walk that visited only the first polygon changes nothing
+  // when that polygon appears once in the path (it stays first, the rest
+  // follows); only a path that comes back to it would be cut there.
+  if (!bInside || !bFirstOnce_) {
+    Count_ = dtMergeCorridorStartMoved(Path_.data(), Count_, static_cast<int>(Path_.size()), visited, visitedCount);
+    NoteFirstOnce();
+  }
   // Stay on the surface. Inside the first polygon of a flat mesh the height
   // query finds that polygon's triangle and answers the one height.
   float height = Pos_[1];

@@ -47,9 +47,11 @@ class NavCorridor {
  private:
   // The end lies inside the first polygon, by Detour's own test.
   bool InsideFirstPoly(const float* point, const dtNavMesh& mesh);
+  void NoteFirstOnce();
 
   std::vector<dtPolyRef> Path_;
   int Count_ = 0;
+  bool bFirstOnce_ = false;  // Path_[0] appears nowhere else in the path
   float Pos_[3] = {0, 0, 0};
   float Target_[3] = {0, 0, 0};
   // The outline of Path_[0] when it was last read.

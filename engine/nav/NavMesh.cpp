@@ -21,18 +21,36 @@ constexpr int kMaxCorners = 256;
 constexpr float kSearchHeight = 1.0f;   // the mesh is flat at 0; any small extent finds it
 constexpr float kOnMeshTolerance = 1e-3f;
 constexpr float kFirstProbe = 2.0f;     // half size of the first nearest-polygon box
+constexpr float kBoundsSlack = 0.01f;   // see NearestPolyQuery
 
 int MaskOf(int area) { return NavAreaMask(area); }
 
 // Detour's nearest-polygon rule, for a search box other than the one
 // centred on the point: the closest point of each polygon to `Center`; a
 // point straight over a polygon within climb height counts as on it.
+//
+// A polygon whose bounds lie farther than the nearest so far is skipped
+// without its closest point: that point lies within the bounds, so it could
+// not be strictly nearer, and only a strictly nearer polygon replaces the
+// one held. The bounds are cut by kBoundsSlack first, far more than the
+// float error of the closest point and of the squares at map coordinates,
+// so the skip never drops a polygon the full test would take.
 class NearestPolyQuery final : public dtPolyQuery {
  public:
-  NearestPolyQuery(const dtNavMeshQuery& query, const float* center) : Query_(query) { dtVcopy(Center_, center); }
+  NearestPolyQuery(const dtNavMeshQuery& query, const float* center, const std::vector<NavPolyBounds>& bounds)
+      : Query_(query), Bounds_(bounds) {
+    dtVcopy(Center_, center);
+  }
 
-  void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+  void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
+    const bool bBounds = static_cast<size_t>(tile->header->polyCount) == Bounds_.size();
     for (int i = 0; i < count; ++i) {
+      if (bBounds && NearestSqr != FLT_MAX) {
+        const NavPolyBounds& b = Bounds_[static_cast<size_t>(polys[i] - tile->polys)];
+        const float gx = std::max(std::max(b.Min[0] - Center_[0], Center_[0] - b.Max[0]) - kBoundsSlack, 0.0f);
+        const float gz = std::max(std::max(b.Min[1] - Center_[2], Center_[2] - b.Max[1]) - kBoundsSlack, 0.0f);
+        if (gx * gx + gz * gz > NearestSqr) continue;
+      }
       float closest[3], diff[3];
       bool bOver = false;
       Query_.closestPointOnPoly(refs[i], Center_, closest, &bOver);
@@ -58,6 +76,7 @@ class NearestPolyQuery final : public dtPolyQuery {
 
  private:
   const dtNavMeshQuery& Query_;
+  const std::vector<NavPolyBounds>& Bounds_;
   float Center_[3];
 };
 
@@ -106,7 +125,7 @@ uint64_t NavMesh::NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter
   // same polygons in the same order, so the tie rule picks the same one.
   // Only a point far off the mesh pays for the whole box.
   const float probe = std::min(maxDistance, kFirstProbe);
-  NearestPolyQuery near(*Query_, center), wide(*Query_, center);
+  NearestPolyQuery near(*Query_, center, Bounds_), wide(*Query_, center, Bounds_);
   search(probe, near);
   const NearestPolyQuery& nearestQuery =
       (near.Ref != 0 && near.NearestSqr <= probe * probe) || !(probe < maxDistance) ? near : (search(maxDistance, wide), wide);

@@ -49,6 +49,12 @@ struct NavRayHit {
 
 enum class ENavPathStatus { Complete, Partial, Invalid };
 
+// A polygon's bounds on the ground plane (Recast x and z).
+struct NavPolyBounds {
+  float Min[2] = {0, 0};
+  float Max[2] = {0, 0};
+};
+
 struct NavPath {
   ENavPathStatus Status = ENavPathStatus::Invalid;
   // From the start point to the end point (Complete) or to the mesh point
@@ -111,6 +117,7 @@ class NavMesh {
   std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> Mesh_{nullptr, nullptr};
   std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> Query_{nullptr, nullptr};
   std::vector<PolyInfo> Polys_;  // polygon order of the tile
+  std::vector<NavPolyBounds> Bounds_;  // the same order, vertices and detail vertices
   bool bFlat_ = false;
   float FlatHeight_ = 0.0f;
 };

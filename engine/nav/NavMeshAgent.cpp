@@ -68,6 +68,7 @@ void NavMeshAgent::Place(Vec2 position) {
   if (!bOwnMesh_) Mesh_ = NavMeshCache::Global().Active();
   bOnMesh_ = false;
   bCornersCached_ = false;
+  bCornersExact_ = false;
   Position_ = position;
   if (!Mesh_) return;
   const dtQueryFilter& filter = Filter();
@@ -116,6 +117,7 @@ bool NavMeshAgent::SetDestination(Vec2 target) {
   ToRecast(end, e);
   Corridor_->SetCorridor(e, polys.data(), count);
   bCornersCached_ = false;
+  bCornersExact_ = false;
   Destination_ = end;
   bHasPath_ = true;
   bRemainingDirty_ = true;
@@ -130,6 +132,7 @@ void NavMeshAgent::ResetPath() {
   }
   bHasPath_ = false;
   bCornersCached_ = false;
+  bCornersExact_ = false;
   Velocity_ = {};
   Remaining_ = 0.0f;
   bRemainingDirty_ = false;
@@ -145,7 +148,7 @@ float NavMeshAgent::RemainingDistance() const {
   if (bRemainingDirty_) {
     std::array<float, kMaxCorners * 3> verts{};
     std::array<unsigned char, kMaxCorners> flags{};
-    Corners(verts.data(), flags.data(), kLookAheadCorners, &Remaining_);
+    SearchCorners(verts.data(), flags.data(), &Remaining_);
     bRemainingDirty_ = false;
   }
   return Remaining_;
@@ -170,6 +173,21 @@ int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* re
   if (n == 0 && max < kMaxCorners && DistanceSqr(Position_, Destination_) > kCornerPrune * kCornerPrune)
     n = Corridor_->FindCorners(verts, flags, polys.data(), kMaxCorners, *Mesh_->Query());
   *remaining = PathLength(verts, flags, n);
+  return n;
+}
+
+int NavMeshAgent::SearchCorners(float* verts, unsigned char* flags, float* remaining) const {
+  const int n = Corners(verts, flags, kLookAheadCorners, remaining);
+  static_assert(kCornerCache >= kMaxCorners);
+  std::copy(verts, verts + n * 3, CachedVerts_);
+  std::copy(flags, flags + n, CachedFlags_);
+  CachedCount_ = n;
+  CachedFirstPoly_ = Corridor_->FirstPoly();
+  CachedPathCount_ = Corridor_->PathCount();
+  CachedFrom_ = Position_;
+  CachedMask_ = AreaMask;
+  bCornersCached_ = true;
+  bCornersExact_ = true;
   return n;
 }
 
@@ -217,26 +235,21 @@ void NavMeshAgent::Step(float dt) {
     Velocity_ = {};
     return;
   }
-  std::array<float, kMaxCorners * 3> verts{};
+  // Only the first n corners are read: no need to clear the vertices.
+  std::array<float, kMaxCorners * 3> verts;
   std::array<unsigned char, kMaxCorners> flags{};
   float remaining = 0.0f;
   int n;
-  if (CornersHold()) {
+  if (bCornersExact_ || CornersHold()) {
     n = CachedCount_;
     std::copy(CachedVerts_, CachedVerts_ + n * 3, verts.data());
     std::copy(CachedFlags_, CachedFlags_ + n, flags.data());
     remaining = PathLength(verts.data(), flags.data(), n);
+    // A search would have found these same corners; it would also have
+    // taken the mask (the corners do not depend on it).
+    if (bCornersExact_) CachedMask_ = AreaMask;
   } else {
-    n = Corners(verts.data(), flags.data(), kLookAheadCorners, &remaining);
-    static_assert(kCornerCache >= kMaxCorners);
-    std::copy(verts.data(), verts.data() + n * 3, CachedVerts_);
-    std::copy(flags.data(), flags.data() + n, CachedFlags_);
-    CachedCount_ = n;
-    CachedFirstPoly_ = Corridor_->FirstPoly();
-    CachedPathCount_ = Corridor_->PathCount();
-    CachedFrom_ = Position_;
-    CachedMask_ = AreaMask;
-    bCornersCached_ = true;
+    n = SearchCorners(verts.data(), flags.data(), &remaining);
   }
   const float toGo = remaining - StoppingDistance;
   if (n == 0 || remaining <= StoppingDistance) {
@@ -267,6 +280,7 @@ void NavMeshAgent::Step(float dt) {
   ToRecast(Position_ + step, next);
   const dtQueryFilter& filter = Filter();
   Corridor_->MovePosition(next, *Mesh_->Query(), filter, Mesh_->FlatHeight());
+  bCornersExact_ = false;
   const Vec2 moved = FromRecast(Corridor_->Pos());
   // The rest of the path from the new position, through the same next
   // corner: exact until that corner is passed, and the next step measures

@@ -95,6 +95,8 @@ class NavMeshAgent : public Component {
   // The corners of the last search still hold: the corridor kept its polygons
   // and the agent went straight towards the first corner, not yet near it.
   bool CornersHold() const;
+  // Corners() with the look-ahead, kept as the last search.
+  int SearchCorners(float* verts, unsigned char* flags, float* remaining) const;
 
   std::shared_ptr<const NavMesh> Mesh_;  // the one placed on, or the one given
   bool bOwnMesh_ = false;                // given by SetNavMesh
@@ -115,15 +117,20 @@ class NavMeshAgent : public Component {
   // the corridor's first polygon and length then. A straight walk to the
   // first corner inside the same corridor sees the same string-pulled path,
   // so Step reuses them instead of searching every frame.
+  // RemainingDistance's search after a new destination fills them too.
   static constexpr int kCornerCache = 16;
-  float CachedVerts_[kCornerCache * 3] = {};
-  unsigned char CachedFlags_[kCornerCache] = {};
-  int CachedCount_ = 0;
-  uint64_t CachedFirstPoly_ = 0;
-  int CachedPathCount_ = 0;
-  Vec2 CachedFrom_;
-  int CachedMask_ = kNavAllAreas;
-  bool bCornersCached_ = false;
+  mutable float CachedVerts_[kCornerCache * 3] = {};
+  mutable unsigned char CachedFlags_[kCornerCache] = {};
+  mutable int CachedCount_ = 0;
+  mutable uint64_t CachedFirstPoly_ = 0;
+  mutable int CachedPathCount_ = 0;
+  mutable Vec2 CachedFrom_;
+  mutable int CachedMask_ = kNavAllAreas;
+  mutable bool bCornersCached_ = false;
+  // Nothing the search reads (corridor, position, destination) changed
+  // since: a search would find the same corners, to the bit. Keeps agents
+  // that stand (arrived, or just given a path) from searching every frame.
+  mutable bool bCornersExact_ = false;
 };
 
 }  // namespace engine

@@ -309,6 +309,7 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
   const dtMeshTile* tile = nav.getTile(0);
   const dtPolyRef base = nav.getPolyRefBase(tile);
   mesh->Polys_.reserve(static_cast<size_t>(tile->header->polyCount));
+  mesh->Bounds_.reserve(static_cast<size_t>(tile->header->polyCount));
   for (int i = 0; i < tile->header->polyCount; ++i) {
     const dtPoly& p = tile->polys[i];
     float surface = 0.0f;
@@ -319,6 +320,20 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMeshDef& def) {
       surface += std::fabs(Cross(b - a, c - a)) * 0.5f;
     }
     mesh->Polys_.push_back({static_cast<uint64_t>(base | static_cast<dtPolyRef>(i)), p.getArea(), surface});
+    NavPolyBounds bounds;
+    bool bFirst = true;
+    const auto take = [&](const float* v) {
+      for (int axis = 0; axis < 2; ++axis) {
+        const float c = v[axis * 2];
+        bounds.Min[axis] = bFirst ? c : std::min(bounds.Min[axis], c);
+        bounds.Max[axis] = bFirst ? c : std::max(bounds.Max[axis], c);
+      }
+      bFirst = false;
+    };
+    for (int j = 0; j < p.vertCount; ++j) take(&tile->verts[p.verts[j] * 3]);
+    const dtPolyDetail& detail = tile->detailMeshes[i];
+    for (unsigned j = 0; j < detail.vertCount; ++j) take(&tile->detailVerts[(detail.vertBase + j) * 3]);
+    mesh->Bounds_.push_back(bounds);
   }
   // Flat when every polygon and detail vertex shares one height, to the
   // bit: then the height under any point inside a polygon is that height.
