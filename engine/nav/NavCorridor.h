@@ -41,6 +41,7 @@ class NavCorridor {
 
   dtPolyRef FirstPoly() const { return Count_ ? Path_[0] : 0; }
   int PathCount() const { return Count_; }
+  const dtPolyRef* Path() const { return Path_.data(); }
   const float* Pos() const { return Pos_; }
   const float* Target() const { return Target_; }
 

@@ -1,0 +1,151 @@
+// The agent's corridor and the nearest-polygon search against Detour's own
+// answers, to the bit: the agents' fast paths must not change a walk.
+#include <gtest/gtest.h>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "engine/core/Random.h"
+#include "engine/nav/NavCorridor.h"
+#include "engine/nav/NavMesh.h"
+#include "tests/engine/nav/NavTestMaps.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxPath = 256;
+constexpr int kCorners = 4;
+
+// A 30 x 30 floor with a few dozen boxes, some turned: many small polygons,
+// narrow passages and walls to slide along.
+NavMeshDef Cluttered() {
+  Random random(11);
+  NavMeshDef def;
+  def.Floors.push_back(NavFloor::FromRect({0, 0, 30, 30}));
+  for (int i = 0; i < 30; ++i) {
+    const Vec2 center{random.Range(2.0f, 28.0f), random.Range(2.0f, 28.0f)};
+    const Vec2 half{random.Range(0.3f, 1.5f), random.Range(0.3f, 1.5f)};
+    def.Boxes.push_back({center, half, random.Chance(0.3f) ? random.Range(0.0f, 90.0f) : 0.0f});
+  }
+  def.Settings.AgentRadius = navtest::kRadius;
+  return def;
+}
+
+bool SameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, sizeof(float) * n) == 0; }
+
+class NavCorridorMatch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Mesh = NavMesh::Build(Cluttered()); }
+  static void TearDownTestSuite() { Mesh.reset(); }
+  void SetUp() override {
+    ASSERT_NE(Mesh, nullptr);
+    NavMesh::FillFilter(Filter, kNavAllAreas);
+  }
+  static inline std::shared_ptr<const NavMesh> Mesh;
+  dtQueryFilter Filter;
+};
+
+// Walks made of steps towards the next corner, bent sideways now and then
+// and sometimes long enough to cross several polygons or run into a wall.
+TEST_F(NavCorridorMatch, MovesAndCornersMatchDetoursCorridor) {
+  ASSERT_NE(Mesh->FlatHeight(), nullptr);  // else the height shortcut goes untested
+  const dtNavMeshQuery& query = *Mesh->Query();
+  Random random(5);
+  int crossings = 0;
+  for (int walk = 0; walk < 40; ++walk) {
+    SCOPED_TRACE(walk);
+    const Vec2 from = Mesh->RandomPoint(random)->Position;
+    const Vec2 to = Mesh->RandomPoint(random)->Position;
+    Vec2 start, end;
+    const dtPolyRef startRef = static_cast<dtPolyRef>(Mesh->NearestPoly(from, 1.0f, Filter, &start));
+    const dtPolyRef endRef = static_cast<dtPolyRef>(Mesh->NearestPoly(to, 1.0f, Filter, &end));
+    ASSERT_NE(startRef, 0u);
+    ASSERT_NE(endRef, 0u);
+    float s[3], e[3];
+    ToRecast(start, s);
+    ToRecast(end, e);
+    std::array<dtPolyRef, kMaxPath> path{};
+    int count = 0;
+    Mesh->Query()->findPath(startRef, endRef, s, e, &Filter, path.data(), &count, kMaxPath);
+    ASSERT_GT(count, 0);
+
+    dtPathCorridor theirs;
+    theirs.init(kMaxPath);
+    theirs.reset(startRef, s);
+    theirs.setCorridor(e, path.data(), count);
+    NavCorridor ours(kMaxPath);
+    ours.Reset(startRef, s);
+    ours.SetCorridor(e, path.data(), count);
+
+    for (int step = 0; step < 200; ++step) {
+      SCOPED_TRACE(step);
+      float theirVerts[kCorners * 3], ourVerts[kCorners * 3];
+      unsigned char theirFlags[kCorners], ourFlags[kCorners];
+      dtPolyRef theirPolys[kCorners], ourPolys[kCorners];
+      const int n = theirs.findCorners(theirVerts, theirFlags, theirPolys, kCorners, Mesh->Query(), &Filter);
+      ASSERT_EQ(ours.FindCorners(ourVerts, ourFlags, ourPolys, kCorners, query), n);
+      ASSERT_TRUE(SameBits(theirVerts, ourVerts, n * 3));
+      ASSERT_EQ(std::memcmp(theirFlags, ourFlags, static_cast<size_t>(n)), 0);
+      if (n == 0) break;
+
+      const Vec2 at = FromRecast(theirs.getPos());
+      Vec2 dir = (FromRecast(theirVerts) - at).Normalized();
+      if (random.Chance(0.3f)) dir = Rotate(dir, random.Range(-90.0f, 90.0f));
+      const float length = random.Chance(0.1f) ? random.Range(0.5f, 3.0f) : random.Range(0.0f, 0.1f);
+      float next[3];
+      ToRecast(at + dir * length, next);
+      const dtPolyRef before = theirs.getFirstPoly();
+      ASSERT_EQ(ours.MovePosition(next, query, Filter, Mesh->FlatHeight()),
+                theirs.movePosition(next, Mesh->Query(), &Filter));
+      crossings += theirs.getFirstPoly() != before;
+      ASSERT_TRUE(SameBits(theirs.getPos(), ours.Pos(), 3));
+      ASSERT_EQ(ours.PathCount(), theirs.getPathCount());
+      ASSERT_EQ(std::memcmp(theirs.getPath(), ours.Path(), sizeof(dtPolyRef) * static_cast<size_t>(ours.PathCount())), 0);
+    }
+  }
+  EXPECT_GT(crossings, 100);  // the walks left their polygons often
+}
+
+// The nearest polygon with the bounds skip and the small first box gives
+// Detour's own nearest polygon over the whole box, ties included: points on
+// shared edges and vertices, points off the mesh, inside the obstacles.
+TEST_F(NavCorridorMatch, NearestPolyMatchesDetours) {
+  const dtMeshTile* tile = Mesh->Query()->getAttachedNavMesh()->getTile(0);
+  ASSERT_NE(tile, nullptr);
+  Random random(9);
+  int found = 0;
+  for (int i = 0; i < 3000; ++i) {
+    Vec2 point;
+    if (i % 3 == 0) {  // a polygon vertex: every polygon around it is as near
+      const int v = random.Range(0, tile->header->vertCount - 1);
+      point = FromRecast(&tile->verts[v * 3]);
+    } else {
+      point = {random.Range(-3.0f, 33.0f), random.Range(-3.0f, 33.0f)};
+    }
+    for (float maxDistance : {0.001f, 0.8f, 2.0f, 5.0f, 50.0f}) {
+      SCOPED_TRACE(testing::Message() << point.x << ", " << point.y << " within " << maxDistance);
+      Vec2 ours;
+      const uint64_t ourRef = Mesh->NearestPoly(point, maxDistance, Filter, &ours);
+      float center[3], half[3] = {maxDistance, 1.0f, maxDistance}, theirs[3] = {0, 0, 0};
+      ToRecast(point, center);
+      dtPolyRef theirRef = 0;
+      Mesh->Query()->findNearestPoly(center, half, &Filter, &theirRef, theirs);
+      if (theirRef && Distance(FromRecast(theirs), point) > maxDistance) theirRef = 0;
+      ASSERT_EQ(ourRef, theirRef);
+      if (!ourRef) continue;
+      ++found;
+      ASSERT_EQ(std::memcmp(&ours.x, &theirs[0], sizeof(float)), 0);
+      ASSERT_EQ(std::memcmp(&ours.y, &theirs[2], sizeof(float)), 0);
+    }
+  }
+  EXPECT_GT(found, 5000);
+}
+
+}  // namespace
+}  // namespace engine
