@@ -66,14 +66,16 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::Place(Vec2 position) {
   if (!bOwnMesh_) Mesh_ = NavMeshCache::Global().Active();
+  Vec2 snapped;
+  const uint64_t ref = Mesh_ ? Mesh_->NearestPoly(position, Mesh_->SnapDistance(), Filter(), &snapped) : 0;
+  PlaceOn(position, ref, snapped);
+}
+
+void NavMeshAgent::PlaceOn(Vec2 position, uint64_t ref, Vec2 snapped) {
   bOnMesh_ = false;
   bCornersCached_ = false;
   bCornersExact_ = false;
   Position_ = position;
-  if (!Mesh_) return;
-  const dtQueryFilter& filter = Filter();
-  Vec2 snapped;
-  const uint64_t ref = Mesh_->NearestPoly(position, Mesh_->SnapDistance(), filter, &snapped);
   if (!ref) return;
   float p[3];
   ToRecast(snapped, p);
@@ -86,10 +88,14 @@ bool NavMeshAgent::Warp(Vec2 position) {
   if (!IsActiveAndEnabled()) return false;
   const std::shared_ptr<const NavMesh> mesh = bOwnMesh_ ? Mesh_ : NavMeshCache::Global().Active();
   if (!mesh) return false;
-  const dtQueryFilter& filter = Filter();
-  if (!mesh->NearestPoly(position, mesh->SnapDistance(), filter, nullptr)) return false;
+  // One search serves both the check and the placement (pushed bots warp
+  // every frame of a push).
+  Vec2 snapped;
+  const uint64_t ref = mesh->NearestPoly(position, mesh->SnapDistance(), Filter(), &snapped);
+  if (!ref) return false;
   ResetPath();
-  Place(position);
+  Mesh_ = mesh;
+  PlaceOn(position, ref, snapped);
   WriteTransform();
   return bOnMesh_;
 }

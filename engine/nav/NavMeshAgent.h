@@ -86,6 +86,8 @@ class NavMeshAgent : public Component {
 
  private:
   void Place(Vec2 position);
+  // Place with the nearest polygon already found (0: none, off the mesh).
+  void PlaceOn(Vec2 position, uint64_t ref, Vec2 snapped);
   void Step(float dt);
   void WriteTransform();
   // Corners ahead (at most `max`) and the path length through them.
