@@ -255,7 +255,7 @@ void Autoplay::Snapshot() {
     if (!hero) continue;
     FHeroSnapshot& s = Heroes_[n++];
     s.PlayerID = hero->PlayerID();
-    s.Position = hero->WorldPosition().XY();
+    s.Position = hero->GetTransform().Position().XY();
     const Health* hp = hero->HPComp.Get();
     s.HP = hp ? hp->HP() : 0.0f;
     s.Level = hero->Level();

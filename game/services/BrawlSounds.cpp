@@ -16,11 +16,18 @@ BrawlSounds::BrawlSounds() {
 }
 
 void BrawlSounds::OnCreate() {
-  TypeClipTable.clear();
   for (size_t i = 0; i < ClipLists.size(); ++i)
-    if (static_cast<BrawlSound>(i) != BrawlSound::EMOJI) TypeClipTable[static_cast<BrawlSound>(i)] = &ClipLists[i];
+    TypeClipTable[i] = static_cast<BrawlSound>(i) != BrawlSound::EMOJI ? &ClipLists[i] : nullptr;
   SoundDelayTable.emplace();
 }
+
+namespace {
+// The table slot of a kind; none for a value outside the enumeration.
+std::optional<size_t> Slot(BrawlSound Sound) {
+  const auto i = static_cast<size_t>(Sound);
+  return i < kBrawlClipLists.size() ? std::optional<size_t>(i) : std::nullopt;
+}
+}  // namespace
 
 BrawlSound BrawlSounds::BulletSoundKind(GunType GType, std::string_view uid) {
   switch (GType) {
@@ -41,8 +48,10 @@ bool BrawlSounds::OnScreen(const engine::Vec3& Pos) const { return ExtensionMeth
 
 bool BrawlSounds::DelayPassed(BrawlSound Sound) const {
   if (!SoundDelayTable) return true;  // recording the time reports the missing table
-  const auto it = SoundDelayTable->find(Sound);
-  return it == SoundDelayTable->end() || it->second + DELAY < Now();
+  const std::optional<size_t> i = Slot(Sound);
+  if (!i) return true;
+  const FLastPlayed& last = (*SoundDelayTable)[*i];
+  return !last.bPlayed || last.Time + DELAY < Now();
 }
 
 bool BrawlSounds::RecordTime(BrawlSound Sound) {
@@ -50,18 +59,22 @@ bool BrawlSounds::RecordTime(BrawlSound Sound) {
     engine::Log::Error(SoundManager::kNoDelayTable, &GetGameObject());
     return false;
   }
-  (*SoundDelayTable)[Sound] = Now();
+  if (const std::optional<size_t> i = Slot(Sound)) (*SoundDelayTable)[*i] = {true, Now()};
   return true;
 }
 
 void BrawlSounds::Request(BrawlSound Sound, bool bPositional, int Index) {
-  const auto list = TypeClipTable.find(Sound);
-  if (list == TypeClipTable.end() || !list->second || list->second->empty()) return;
-  const std::vector<std::string>& clips = *list->second;
+  const std::optional<size_t> slot = Slot(Sound);
+  const std::vector<std::string>* list = slot ? TypeClipTable[*slot] : nullptr;
+  if (!list || list->empty()) return;
+  const std::vector<std::string>& clips = *list;
   const int count = static_cast<int>(clips.size());
   const int index = Index < 0 ? Random_.Range(0, count) : (Index < count ? Index : 0);
+  // The delay first: most requests of a busy match fall inside it, and they
+  // need no clip look-up by name.
+  if (!DelayPassed(Sound)) return;
   std::shared_ptr<const engine::AudioClip> clip = engine::Audio::FindClip(clips[static_cast<size_t>(index)]);
-  if (!clip || !DelayPassed(Sound)) return;
+  if (!clip) return;
   engine::AudioSource* source = bPositional ? SFXSource.Get() : BrawlSoundSource.Get();
   if (!source || !RecordTime(Sound)) return;
   source->PlayOneShot(clip);

@@ -15,7 +15,6 @@
 //   `BrawlSoundSource`. Any missing reference makes the request do nothing.
 // - Clip choice: Index < 0 random, else Index when inside the list, else 0.
 #include <array>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +39,14 @@ class BrawlSounds : public BrawlSoundsBase {
   engine::Handle<engine::AudioSource> SFXSource;
   engine::Handle<engine::AudioSource> BrawlSoundSource;
 
-  std::map<BrawlSound, const std::vector<std::string>*> TypeClipTable;
-  std::optional<std::map<BrawlSound, float>> SoundDelayTable;
+  // By kind: the clip list (none for EMOJI) and when the kind last played.
+  // Arrays, not maps: every shot and hit of a match asks them.
+  struct FLastPlayed {
+    bool bPlayed = false;
+    float Time = 0.0f;
+  };
+  std::array<const std::vector<std::string>*, kBrawlClipLists.size()> TypeClipTable{};
+  std::optional<std::array<FLastPlayed, kBrawlClipLists.size()>> SoundDelayTable;
 
   BrawlSounds();
 
