@@ -172,7 +172,8 @@ NavRayHit NavMesh::Raycast(Vec2 from, Vec2 to, int areaMask) const {
   float s[3], e[3], normal[3] = {0, 0, 0}, t = 0.0f;
   ToRecast(start, s);
   ToRecast(to, e);
-  std::array<dtPolyRef, kMaxPathPolys> path{};
+  // Only the last polygon crossed is read: no need to clear the 2 KB.
+  std::array<dtPolyRef, kMaxPathPolys> path;
   int count = 0;
   Query_->raycast(static_cast<dtPolyRef>(startRef), s, e, &filter, &t, normal, path.data(), &count, kMaxPathPolys);
   hit.bHit = t <= 1.0f;

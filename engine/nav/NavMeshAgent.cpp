@@ -106,7 +106,7 @@ bool NavMeshAgent::SetDestination(Vec2 target) {
   Vec2 end;
   const uint64_t endRef = Mesh_->NearestPoly(target, Mesh_->SnapDistance(), filter, &end);
   const dtPolyRef startRef = Corridor_->FirstPoly();
-  std::array<dtPolyRef, kMaxCorridorPolys> polys{};
+  std::array<dtPolyRef, kMaxCorridorPolys> polys;  // only the `count` found are read
   int count = 0;
   if (endRef && startRef) {
     float s[3], e[3];
