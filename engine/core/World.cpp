@@ -144,14 +144,31 @@ void World::RunCreate(Component& c) {
   UpdateEnabledState(c);
 }
 
+// Started, active and enabled, read from the component alone:
+// bEnabledCalled_ is true exactly while the component is created, enabled
+// and active in the hierarchy, since every change of those goes through
+// UpdateEnabledState before any callback runs; only death does not
+// (OnDisable waits for the end of the frame), hence IsAlive, and an
+// object's death marks its components dead too.
+bool World::IsCalled(const Component& c) { return c.bStarted_ && c.bEnabledCalled_ && c.IsAlive(); }
+
+void World::RefreshCalled(Component& c) {
+  const bool bOn = IsCalled(c);
+  FixedUpdates_.SetFlag(c, bOn);
+  Updates_.SetFlag(c, bOn);
+  LateUpdates_.SetFlag(c, bOn);
+}
+
 void World::UpdateEnabledState(Component& c) {
   const bool bShould = c.bCreated_ && !c.bDestroyCalled_ && c.IsActiveAndEnabled();
   if (bShould && !c.bEnabledCalled_) {
     c.bEnabledCalled_ = true;
+    RefreshCalled(c);
     bStartsMayBeDue_ = true;
     c.OnEnable();
   } else if (!bShould && c.bEnabledCalled_) {
     c.bEnabledCalled_ = false;
+    RefreshCalled(c);
     Scheduler::Get().StopOwnedBy(c.Life().get());
     c.OnDisable();
   }
@@ -185,6 +202,7 @@ void World::MarkDestroyed(Object& object) {
         Component* c = g.Components_[i];
         if (!c->IsAlive()) continue;
         c->MarkDead();
+        World::Get().RefreshCalled(*c);
         Scheduler::Get().StopOwnedBy(c->Life().get());
         Scheduler::Get().CancelInvokesOf(c->Life().get());
       }
@@ -192,6 +210,7 @@ void World::MarkDestroyed(Object& object) {
     });
   } else {
     object.MarkDead();
+    if (auto* c = dynamic_cast<Component*>(&object)) RefreshCalled(*c);
     Scheduler::Get().StopOwnedBy(object.Life().get());
     Scheduler::Get().CancelInvokesOf(object.Life().get());
   }
@@ -212,6 +231,7 @@ void World::CallDisableDestroy(Component& c) {
   c.bDestroyCalled_ = true;
   if (c.bEnabledCalled_) {
     c.bEnabledCalled_ = false;
+    RefreshCalled(c);
     c.OnDisable();
   }
   if (c.bCreated_) c.OnDestroy();
@@ -295,9 +315,9 @@ void World::FlushDestroyed() {
     }
     Pending_.Compact();
   }
-  FixedUpdates_.Compact();
-  Updates_.Compact();
-  LateUpdates_.Compact();
+  FixedUpdates_.Compact(IsCalled);
+  Updates_.Compact(IsCalled);
+  LateUpdates_.Compact(IsCalled);
   PendingStart_.Compact();
   for (const auto& s : Scenes_) s->Roots_.Compact();
   // Forget unloaded scenes once their objects are gone.
@@ -318,47 +338,32 @@ void World::RunPendingStarts() {
     if (!c || c->bStarted_ || !c->IsActiveAndEnabled()) continue;
     PendingStart_.Remove(*c);
     c->bStarted_ = true;
+    RefreshCalled(*c);
     c->Start();
   }
   PendingStart_.Compact();
 }
 
-namespace {
-// One pass: raw pointers are safe, releasing a component clears its slot;
-// `n` is fixed first, so components added by the pass wait for the next.
-//
-// Whom a pass calls: started components that are active and enabled. That
-// is read from the component alone: bEnabledCalled_ is true exactly while
-// the component is created, enabled and active in the hierarchy, since
-// every change of those goes through UpdateEnabledState before any callback
-// runs; only death does not (OnDisable waits for the end of the frame),
-// hence IsAlive, and an object's death marks its components dead too. The
-// passes walk pooled, inactive components every frame, so the owner and
-// its life token stay unread.
-template <class List, class F>
-void RunPass(const List& list, F&& call) {
-  const auto& items = list.Raw();
-  const size_t n = items.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = items[i]) call(*c);
-}
-}  // namespace
-
+// One pass: the flagged components among those listed when it began (those
+// added by the pass wait for the next), flags read as the walk goes, so a
+// component enabled or disabled ahead of it by a callback is called as it
+// would be when reached. Raw pointers are safe: releasing a component clears
+// its slot. The flag is IsCalled kept up to date; asking again costs little.
 void World::RunFixedUpdate() {
-  RunPass(FixedUpdates_, [](Component& c) {
-    if (c.bStarted_ && c.bEnabledCalled_ && c.IsAlive()) c.FixedUpdate();
+  FixedUpdates_.ForFlagged([](Component& c) {
+    if (IsCalled(c)) c.FixedUpdate();
   });
 }
 
 void World::RunUpdate() {
-  RunPass(Updates_, [](Component& c) {
-    if (c.bStarted_ && c.bEnabledCalled_ && c.IsAlive()) c.Update();
+  Updates_.ForFlagged([](Component& c) {
+    if (IsCalled(c)) c.Update();
   });
 }
 
 void World::RunLateUpdate() {
-  RunPass(LateUpdates_, [](Component& c) {
-    if (c.bStarted_ && c.bEnabledCalled_ && c.IsAlive()) c.LateUpdate();
+  LateUpdates_.ForFlagged([](Component& c) {
+    if (IsCalled(c)) c.LateUpdate();
   });
 }
 

@@ -9,7 +9,8 @@
 //   released). Tree walks and callback passes are therefore safe while
 //   objects are created and destroyed.
 // - Callback passes visit components in creation order and only those that
-//   existed when the pass began. Each pass walks its own list: every
+//   existed when the pass began; they skip idle ones (never started, disabled,
+//   inactive, dead) without reading them. Each pass walks its own list: every
 //   component joins all three when attached and leaves one for good the
 //   first time it reaches the empty base hook of that phase (its type does
 //   not override it), so most components cost the passes nothing.
@@ -29,6 +30,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PassList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SlotList.h"
 
@@ -100,6 +102,9 @@ class World {
 
  private:
   World();
+  // Whether the passes call `c` now, and its flag in each pass list.
+  static bool IsCalled(const Component& c);
+  void RefreshCalled(Component& c);
   void UpdateEnabledState(Component& c);
   void CallDisableDestroy(Component& c);
   void ReleaseObject(GameObject& go);
@@ -107,9 +112,9 @@ class World {
   void ReleaseComponent(Component& c);
   void NewScenes();
 
-  using FixedList = SlotList<Component, &Component::FixedSlot_>;
-  using UpdateList = SlotList<Component, &Component::UpdateSlot_>;
-  using LateList = SlotList<Component, &Component::LateSlot_>;
+  using FixedList = PassList<Component, &Component::FixedSlot_>;
+  using UpdateList = PassList<Component, &Component::UpdateSlot_>;
+  using LateList = PassList<Component, &Component::LateSlot_>;
   using StartList = SlotList<Component, &Component::StartSlot_>;
   using DestroyQueue = SlotList<Object, &Object::PendingSlot_>;
 
@@ -117,7 +122,8 @@ class World {
   Scene* Active_ = nullptr;
   Scene* Ddol_ = nullptr;
   int NextSceneId_ = 1;
-  // The components each pass calls, in creation order.
+  // The components each pass may call, in creation order, flagged while
+  // IsCalled holds (set where it changes: start, enable, disable, death).
   FixedList FixedUpdates_;
   UpdateList Updates_;
   LateList LateUpdates_;

@@ -381,3 +381,38 @@ TEST_F(LifecycleTest, ComponentEnabledByAnotherStartStartsInTheNextPass) {
   EXPECT_EQ(Recorder::Journal,
             (Journal{"X.Start", "B.OnEnable", "B.Start", "B.Update", "B.LateUpdate"}));
 }
+
+TEST_F(LifecycleTest, PassSeesWhatAnUpdateSwitchesAheadOfItAcrossAPool) {
+  // A pool of a hundred started, deactivated objects around one switcher:
+  // what it wakes ahead of itself is called in the same pass, what it wakes
+  // behind waits for the next, and what it puts back or destroys ahead of
+  // itself is not called, however far apart they sit in the pass list.
+  std::vector<GameObject*> pool;
+  auto addPooled = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      pool.push_back(GameObject::Create("P"));
+      AddRecorder(pool.back(), "P" + std::to_string(i));
+    }
+  };
+  addPooled(0, 50);
+  auto* switcher = GameObject::Create("S")->AddComponent<Hooked>();
+  addPooled(50, 100);
+  Frames(1);
+  for (GameObject* p : pool) p->SetActive(false);
+  bool bSwitched = false;
+  switcher->OnUpdate = [&] {
+    if (std::exchange(bSwitched, true)) return;
+    for (int i : {10, 60, 99, 70, 80}) pool[static_cast<size_t>(i)]->SetActive(true);
+    Destroy(pool[70]);
+    pool[80]->SetActive(false);
+  };
+  Recorder::Journal.clear();
+  Loop::Step(0.02f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"P10.OnEnable", "P60.OnEnable", "P99.OnEnable", "P70.OnEnable", "P80.OnEnable",
+                                        "P80.OnDisable", "P60.Update", "P99.Update", "P10.LateUpdate", "P60.LateUpdate",
+                                        "P99.LateUpdate", "P70.OnDisable", "P70.OnDestroy"}));
+  Recorder::Journal.clear();
+  Loop::Step(0.02f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"P10.FixedUpdate", "P60.FixedUpdate", "P99.FixedUpdate", "P10.Update", "P60.Update",
+                                        "P99.Update", "P10.LateUpdate", "P60.LateUpdate", "P99.LateUpdate"}));
+}
