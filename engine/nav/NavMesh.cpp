@@ -138,6 +138,19 @@ uint64_t NavMesh::NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter
   return ref;
 }
 
+const dtQueryFilter& NavMesh::FilterOf(int areaMask) const {
+  // Building a Detour filter sets all its area costs (a few hundred
+  // instructions); only the flags differ between masks.
+  if (!Filter_) {
+    Filter_ = std::make_unique<dtQueryFilter>();
+    FillFilter(*Filter_, areaMask);
+  } else if (areaMask != FilterMask_) {
+    FillFilter(*Filter_, areaMask);
+  }
+  FilterMask_ = areaMask;
+  return *Filter_;
+}
+
 int NavMesh::AreaOf(uint64_t polyRef) const {
   unsigned char area = 0;
   if (dtStatusFailed(Mesh_->getPolyArea(static_cast<dtPolyRef>(polyRef), &area))) return -1;
@@ -145,8 +158,7 @@ int NavMesh::AreaOf(uint64_t polyRef) const {
 }
 
 std::optional<NavHit> NavMesh::SamplePosition(Vec2 point, float maxDistance, int areaMask) const {
-  dtQueryFilter filter;
-  FillFilter(filter, areaMask);
+  const dtQueryFilter& filter = FilterOf(areaMask);
   Vec2 p;
   const uint64_t ref = NearestPoly(point, maxDistance, filter, &p);
   if (!ref) return std::nullopt;
@@ -160,8 +172,7 @@ bool NavMesh::IsOnMesh(Vec2 point, int areaMask) const {
 
 NavRayHit NavMesh::Raycast(Vec2 from, Vec2 to, int areaMask) const {
   NavRayHit hit;
-  dtQueryFilter filter;
-  FillFilter(filter, areaMask);
+  const dtQueryFilter& filter = FilterOf(areaMask);
   Vec2 start;
   const uint64_t startRef = NearestPoly(from, kOnMeshTolerance, filter, &start);
   if (!startRef) {
@@ -187,8 +198,7 @@ NavRayHit NavMesh::Raycast(Vec2 from, Vec2 to, int areaMask) const {
 
 NavPath NavMesh::CalculatePath(Vec2 from, Vec2 to, int areaMask) const {
   NavPath result;
-  dtQueryFilter filter;
-  FillFilter(filter, areaMask);
+  const dtQueryFilter& filter = FilterOf(areaMask);
   Vec2 start, end;
   const uint64_t startRef = NearestPoly(from, SnapDistance(), filter, &start);
   const uint64_t endRef = NearestPoly(to, SnapDistance(), filter, &end);

@@ -113,12 +113,17 @@ class NavMesh {
   NavMesh() = default;
   friend struct NavMeshBuilder;
 
+  // The filter of the mesh's own queries, for the last mask asked.
+  const dtQueryFilter& FilterOf(int areaMask) const;
+
   NavBuildSettings Settings_;
   std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> Mesh_{nullptr, nullptr};
   std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> Query_{nullptr, nullptr};
   std::vector<PolyInfo> Polys_;  // polygon order of the tile
   std::vector<NavPolyBounds> Bounds_;  // the same order, vertices and detail vertices
   bool bFlat_ = false;
+  mutable std::unique_ptr<dtQueryFilter> Filter_;
+  mutable int FilterMask_ = kNavAllAreas;
   float FlatHeight_ = 0.0f;
 };
 
