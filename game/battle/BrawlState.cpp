@@ -101,13 +101,17 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   // crowd asks this at its enters and exits, so it allocates nothing.
   for (const auto& handle : HeroesInBrawl) {
     Hero* h = handle.Get();
-    if (!h || !h->Alive() || h->PlayerID() == subjectID) continue;
+    if (!h || h->PlayerID() == subjectID) continue;
     const engine::Vec3 at = h->WorldPosition();  // once: the player's screen test needs it too
     const engine::Vec3 d = at - from;
     const float sqr = d.x * d.x + d.y * d.y + d.z * d.z;
-    // One that cannot beat the best so far needs no screen test.
+    // The tests are pure, so the cheap ones go first: one that cannot beat
+    // the best so far, or a bot's target out of its reach, needs neither
+    // the life test nor the screen test.
     if (best && !(sqr < bestSqr)) continue;
-    if (bPlayer ? !ExtensionMethods::IsOnScreen(cam, at) : sqr > SqrAIMaxTrackingDistance) continue;
+    if (!bPlayer && sqr > SqrAIMaxTrackingDistance) continue;
+    if (!h->Alive()) continue;
+    if (bPlayer && !ExtensionMethods::IsOnScreen(cam, at)) continue;
     best = h;
     bestSqr = sqr;
   }
