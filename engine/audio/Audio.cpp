@@ -81,7 +81,9 @@ void Audio::Open(const FAudioDef& def) {
   AudioState& s = State();
   s.Backend.reset();  // the old device closes before a new one opens
   s.Decoded.clear();
-  std::unique_ptr<SdlAudioBackend> sdl = SdlAudioBackend::Open(def.Frequency, def.bHeadless);
+  std::unique_ptr<SdlAudioBackend> sdl =
+      def.bHeadless ? SdlAudioBackend::Open(def.HeadlessFrequency, def.HeadlessChannels, true)
+                    : SdlAudioBackend::Open(def.Frequency, 2, false);
   if (sdl && !def.bHeadless && sdl->DriverName() == "dummy") Log::Warning(kNoDevice);
   if (sdl) {
     s.Backend = std::move(sdl);

@@ -4,7 +4,7 @@
 // Rules:
 // - `Open` starts the SDL2_mixer back-end: the system's device unless
 //   headless; SDL's dummy driver (no sound) when headless or when no device
-//   opens. It never fails: should even the dummy driver refuse, a silent
+//   opens. Headless, it mixes in the sounds' own format (FAudioDef). It never fails: should even the dummy driver refuse, a silent
 //   back-end serves. Headless runs never need an audio device.
 // - Anything that needs a back-end before `Open` gets the headless form.
 // - Tests install a back-end of their own (RecordingAudioBackend) with
@@ -29,7 +29,12 @@ namespace engine {
 
 struct FAudioDef {
   bool bHeadless = true;
-  int Frequency = 44100;
+  int Frequency = 44100;  // stereo
+  // Nobody hears a headless run: it mixes in the format the build's sounds
+  // are authored in (tools/sounds), so a clip loads without resampling and
+  // the silent mix costs a quarter. A clip's length comes out the same.
+  int HeadlessFrequency = 22050;
+  int HeadlessChannels = 1;
 };
 
 // The bytes of a clip file by clip name, or nullptr.

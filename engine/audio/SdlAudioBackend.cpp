@@ -23,10 +23,10 @@ int MixVolume(float volume) {
 }
 
 // Opens the audio subsystem and the mixer on `driver` (nullptr: SDL's choice).
-bool TryOpen(int frequency, const char* driver) {
+bool TryOpen(int frequency, int channels, const char* driver) {
   if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
   bool bOk = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (bOk && Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
+  if (bOk && Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, channels, kChunkSize) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     bOk = false;
   }
@@ -35,16 +35,17 @@ bool TryOpen(int frequency, const char* driver) {
 }
 }  // namespace
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int frequency, bool bDummyOnly) {
-  const bool bOpened = (!bDummyOnly && TryOpen(frequency, nullptr)) || TryOpen(frequency, "dummy");
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int frequency, int channels, bool bDummyOnly) {
+  const bool bOpened =
+      (!bDummyOnly && TryOpen(frequency, channels, nullptr)) || TryOpen(frequency, channels, "dummy");
   if (!bOpened) return nullptr;
   Mix_Init(MIX_INIT_OGG);
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
   const char* driver = SDL_GetCurrentAudioDriver();
   backend->Driver_ = driver ? driver : "";
-  const int channels = Mix_AllocateChannels(kFirstChannels);
-  backend->ChannelVoice_.assign(static_cast<size_t>(channels), 0);
-  backend->ChannelClip_.resize(static_cast<size_t>(channels));
+  const int mixChannels = Mix_AllocateChannels(kFirstChannels);
+  backend->ChannelVoice_.assign(static_cast<size_t>(mixChannels), 0);
+  backend->ChannelClip_.resize(static_cast<size_t>(mixChannels));
   return backend;
 }
 

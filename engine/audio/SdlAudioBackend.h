@@ -12,9 +12,9 @@ namespace engine {
 
 class SdlAudioBackend final : public AudioBackend {
  public:
-  // Opens the system's device (unless `bDummyOnly`), else the dummy driver.
-  // nullptr when neither opens; `bDummy` tells which one did.
-  static std::unique_ptr<SdlAudioBackend> Open(int frequency, bool bDummyOnly);
+  // Opens the system's device (unless `bDummyOnly`), else the dummy driver,
+  // mixing `channels` at `frequency`. nullptr when neither opens.
+  static std::unique_ptr<SdlAudioBackend> Open(int frequency, int channels, bool bDummyOnly);
   ~SdlAudioBackend() override;
   SdlAudioBackend(const SdlAudioBackend&) = delete;
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -74,6 +75,19 @@ TEST(SdlAudioTest, HeadlessOpensTheDummyDriverAndPlaysDecodedClips) {
   EXPECT_FALSE(backend.IsPlaying(voices[3]));
   Audio::Close();
   EXPECT_FALSE(Audio::IsOpen());
+}
+
+TEST(SdlAudioTest, HeadlessMixFormatKeepsEveryClipLengthToTheBit) {
+  // Headless mixes in the sounds' own format instead of 44.1 kHz stereo;
+  // game timing reads clip lengths, so they must not move by a single bit.
+  const float seconds[] = {0.05f, 0.25f, 0.3333f, 0.5f, 0.777f, 1.0f, 2.5f};
+  std::vector<float> stereo;
+  Audio::Open({.bHeadless = true, .HeadlessFrequency = 44100, .HeadlessChannels = 2});
+  for (float s : seconds) stereo.push_back(Audio::Backend().Decode("Tone", test::MakeWav(s))->Length);
+  Audio::Open({.bHeadless = true});
+  for (size_t i = 0; i < stereo.size(); ++i)
+    EXPECT_EQ(Audio::Backend().Decode("Tone", test::MakeWav(seconds[i]))->Length, stereo[i]) << seconds[i];
+  Audio::Close();
 }
 
 TEST(SdlAudioTest, AnyUseBeforeOpenGetsTheHeadlessForm) {
