@@ -20,7 +20,7 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
 constexpr float kSearchHeight = 1.0f;   // the mesh is flat at 0; any small extent finds it
 constexpr float kOnMeshTolerance = 1e-3f;
-constexpr float kFirstProbe = 2.0f;     // half size of the first nearest-polygon box
+constexpr float kProbes[] = {0.25f, 2.0f};  // half sizes of the first nearest-polygon boxes
 constexpr float kBoundsSlack = 0.01f;   // see NearestPolyQuery
 
 int MaskOf(int area) { return NavAreaMask(area); }
@@ -68,6 +68,13 @@ class NearestPolyQuery final : public dtPolyQuery {
         Ref = refs[i];
       }
     }
+  }
+
+  // Nothing found yet, for another box.
+  void Restart() {
+    Ref = 0;
+    dtVset(Nearest, 0.0f, 0.0f, 0.0f);
+    NearestSqr = FLT_MAX;
   }
 
   dtPolyRef Ref = 0;
@@ -120,15 +127,25 @@ uint64_t NavMesh::NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter
     }
     if (dtStatusFailed(Query_->queryPolygons(boxCenter, boxHalf, &filter, &query))) query.Ref = 0;
   };
-  // A small box first: a polygon found within its half size is the nearest
-  // of all (any polygon outside lies farther), and the small box visits the
-  // same polygons in the same order, so the tie rule picks the same one.
-  // Only a point far off the mesh pays for the whole box.
-  const float probe = std::min(maxDistance, kFirstProbe);
-  NearestPolyQuery near(*Query_, center, Bounds_), wide(*Query_, center, Bounds_);
-  search(probe, near);
-  const NearestPolyQuery& nearestQuery =
-      (near.Ref != 0 && near.NearestSqr <= probe * probe) || !(probe < maxDistance) ? near : (search(maxDistance, wide), wide);
+  // Small boxes first: a polygon found within a box's half size is the
+  // nearest of all (any polygon outside lies farther), and the small box
+  // visits the same polygons in the same order, so the tie rule picks the
+  // same one. A point on the mesh (most asks) settles in the smallest box;
+  // only a point far off the mesh pays for the whole one.
+  NearestPolyQuery query(*Query_, center, Bounds_);
+  bool bSettled = false;
+  for (float probe : kProbes) {
+    if (!(probe < maxDistance)) break;
+    query.Restart();
+    search(probe, query);
+    bSettled = query.Ref != 0 && query.NearestSqr <= probe * probe;
+    if (bSettled) break;
+  }
+  if (!bSettled) {
+    query.Restart();
+    search(maxDistance, query);
+  }
+  const NearestPolyQuery& nearestQuery = query;
   if (nearestQuery.Ref == 0) return 0;
   const dtPolyRef ref = nearestQuery.Ref;
   const Vec2 p = FromRecast(nearestQuery.Nearest);
