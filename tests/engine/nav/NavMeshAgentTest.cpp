@@ -134,7 +134,9 @@ TEST_F(NavAgents, ANewDestinationMidWalkIsWalkedAsFromAStandstill) {
     ASSERT_TRUE(walker->SetDestination({17, 5}));  // round the wall
     Frames(40);
     if (change == Change::ResetFirst) walker->ResetPath();
-    if (change == Change::Warp) ASSERT_TRUE(walker->Warp(walker->Position() + Vec2{0.5f, 0.5f}));
+    if (change == Change::Warp) {
+      ASSERT_TRUE(walker->Warp(walker->Position() + Vec2{0.5f, 0.5f}));
+    }
     NavMeshAgent* fresh = MakeAgent(walker->Position());
     fresh->Acceleration = 0.0f;
     // Round the other end of the wall; or next to the old goal, where the
