@@ -102,6 +102,18 @@ TEST_F(PerceptionTest, PickupsAreTheFirstActiveInSightOfTheirKind) {
   EXPECT_EQ(B.Sight->GetPickupNearby(false), nearOrb);
   heal->SetActive(false);
   EXPECT_EQ(B.Sight->GetPickupNearby(true), nullptr);
+
+  // Entries that leave or are destroyed take their pickup with them: each
+  // one left keeps its own.
+  Frames();
+  engine::Destroy(nearOrb);
+  Frames();
+  engine::GameObject* lateHeal = pickup({1, 1}, PickupItem::kHealCode);
+  engine::GameObject* lateOrb = pickup({1, -1}, PickupItem::kXPCode);
+  Frames();
+  EXPECT_EQ(B.Sight->ObjectsInSight->at(L::PickupItem).size(), 3u);
+  EXPECT_EQ(B.Sight->GetPickupNearby(true), lateHeal);
+  EXPECT_EQ(B.Sight->GetPickupNearby(false), lateOrb);
 }
 
 TEST_F(PerceptionTest, ListsLiveFromBeginPlayToEndPlay) {
