@@ -89,7 +89,7 @@ engine::Vec3 BrawlState::GetPlayerPos() const {
   return player ? player->GetTransform().Position() : engine::Vec3{};
 }
 
-Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
+Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, const engine::GameObject* StopPast) const {
   if (!Subject) return nullptr;
   const int subjectID = Subject->PlayerID();
   const bool bPlayer = subjectID == 0;
@@ -97,10 +97,15 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   const engine::Camera* cam = bPlayer ? engine::Camera::Main() : nullptr;
   Hero* best = nullptr;
   float bestSqr = 1e10f;
+  bool bPast = false;
   // The live heroes in spawn order, walked in place: every gun range of a
   // crowd asks this at its enters and exits, so it allocates nothing.
   for (const auto& handle : HeroesInBrawl) {
+    // Past StopPast's hero, a best that is another one stays another one:
+    // only a strictly nearer hero replaces it, and StopPast's hero is behind.
+    if (bPast && (!best || &best->GetGameObject() != StopPast)) return best;
     Hero* h = handle.Get();
+    if (StopPast && h && &h->GetGameObject() == StopPast) bPast = true;
     if (!h || h->PlayerID() == subjectID) continue;
     const engine::Vec3 at = h->WorldPosition();  // once: the player's screen test needs it too
     const engine::Vec3 d = at - from;
@@ -116,6 +121,14 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
     bestSqr = sqr;
   }
   return best;
+}
+
+Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const { return ScanNearestEnemy(Subject, nullptr); }
+
+bool BrawlState::IsNearestEnemy(const Hero* Subject, const engine::GameObject* Candidate) const {
+  if (!Candidate) return false;
+  const Hero* nearest = ScanNearestEnemy(Subject, Candidate);
+  return nearest && &nearest->GetGameObject() == Candidate;
 }
 
 std::vector<Hero*> BrawlState::GetLiveHeroes(bool bExceptPlayer) const {

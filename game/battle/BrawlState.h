@@ -21,6 +21,10 @@
 #include "engine/core/Math.h"
 #include "game/battle/FBrawlData.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
 
 class Hero;
@@ -73,6 +77,9 @@ class BrawlState {
   int GetPlayerHeroLevel() const;
   engine::Vec3 GetPlayerPos() const;
   Hero* GetNearestEnemy(const Hero* Subject) const;
+  // Whether GetNearestEnemy(Subject) is the hero on Candidate. The scan
+  // stops once the answer is known: past the candidate with another best.
+  bool IsNearestEnemy(const Hero* Subject, const engine::GameObject* Candidate) const;
   std::vector<Hero*> GetLiveHeroes(bool bExceptPlayer) const;
   int CountAliveHeroes() const;
   // (players left, that player's kills).
@@ -86,6 +93,11 @@ class BrawlState {
 
   // The match clock: real seconds since start-up (overridable for tests).
   static float Now();
+
+ private:
+  // The nearest-enemy scan; with StopPast, it may end early with a hero
+  // that is known not to be the answer once StopPast's hero is behind it.
+  Hero* ScanNearestEnemy(const Hero* Subject, const engine::GameObject* StopPast) const;
 };
 
 }  // namespace game

@@ -152,6 +152,13 @@ void GunRange::UpdateTracking() {
   if (!Game::Exist()) return;
   const BrawlMode* brawl = Game::I()->Brawl();
   if (!brawl || !brawl->BState) return;
+  // While a target lasts, TrackIt takes no other: only the nearest enemy
+  // being that same target changes anything, and a crowd's scan can stop
+  // as soon as it knows that it is not.
+  if (engine::GameObject* tracked = move->TrackedNow()) {
+    if (brawl->BState->IsNearestEnemy(Pawn.Get(), tracked)) move->TrackIt(tracked, kTrackTime);
+    return;
+  }
   if (Hero* nearest = brawl->BState->GetNearestEnemy(Pawn.Get()))
     move->TrackIt(&nearest->GetGameObject(), kTrackTime);
 }

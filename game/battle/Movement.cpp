@@ -150,10 +150,15 @@ void Movement::Slide(const engine::RaycastHit2D& Hit, engine::Vec2 Direction, fl
   LookMoveDifferenceAngle = SignedAngle(Facing(), LastMoveDir);
 }
 
-void Movement::TrackIt(engine::GameObject* TrackMeToSet, float TrackTime) {
-  const float now = Now();
+engine::GameObject* Movement::TrackedNow() const {
   engine::GameObject* current = TrackMe.Get();
-  if (current && TrackEndTime > now && current != TrackMeToSet) return;
+  return current && TrackEndTime > Now() ? current : nullptr;
+}
+
+void Movement::TrackIt(engine::GameObject* TrackMeToSet, float TrackTime) {
+  engine::GameObject* current = TrackedNow();
+  if (current && current != TrackMeToSet) return;
+  const float now = Now();
   if (!TrackMeToSet) return;
   TrackMe = TrackMeToSet;
   TrackEndTime = now + (TrackTime <= 0.0f ? 1.0f : TrackTime);

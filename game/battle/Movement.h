@@ -81,6 +81,9 @@ class Movement : public CollisionLayer {
   // The move direction relative to the facing: (0, 1) turned by LookMoveDifferenceAngle.
   engine::Vec2 GetMoveXYDirection() const;
   bool HasTrackTarget() const { return static_cast<bool>(TrackMe); }
+  // The target while its time lasts, or null: as long as it is there,
+  // TrackIt takes no other.
+  engine::GameObject* TrackedNow() const;
 
   // The rotation as 0 to 360 degrees.
   float CurrentAngle() const;

@@ -435,19 +435,34 @@ TEST_F(BrawlMatch, NearestEnemyByScreenForThePlayerAndByDistanceForBots) {
   place(3, 1, 30);   // nearest to nobody, off the player's screen
   place(4, 14, 0);
   Frames(1);         // the camera ends the frame on the player
+  // The early-ending question agrees with the full answer for every hero.
+  const auto onlyNearest = [&](int subject) {
+    const Hero* nearest = State->GetNearestEnemy(heroes[subject]);
+    for (Hero* h : heroes)
+      EXPECT_EQ(State->IsNearestEnemy(heroes[subject], &h->GetGameObject()), h == nearest)
+          << "subject " << subject << ", candidate " << h->PlayerID();
+  };
 
   EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[1]) << "ties keep spawn order";
+  onlyNearest(0);
   place(1, 9, 0);
   EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]);
+  onlyNearest(0);
   place(2, 10, 0);
   place(1, 10.5f, 0);
   place(4, 0, 6.5f);  // nearer, but above the screen's half-height of 6
   EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]) << "the player takes the nearest on screen";
+  onlyNearest(0);
   // A bot looks within sqrt(160) (about 12.65) units, on screen or not.
   EXPECT_EQ(State->GetNearestEnemy(heroes[3]), nullptr);
+  onlyNearest(3);
   place(3, 0, -12.6f);
   EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[0]);
+  onlyNearest(3);
+  onlyNearest(1);
   EXPECT_EQ(State->GetNearestEnemy(nullptr), nullptr);
+  EXPECT_FALSE(State->IsNearestEnemy(nullptr, &heroes[1]->GetGameObject()));
+  EXPECT_FALSE(State->IsNearestEnemy(heroes[0], nullptr));
 
   const std::string stats = State->GetBrawlStatistics().ToString();
   EXPECT_TRUE(stats.starts_with("BrawlStatistics:\n0 Lvl: 0 Kills: 0\n1 Lvl: 0 Kills: 0\n")) << stats;
