@@ -218,14 +218,17 @@ void Hero::HeroBoosts::Recompute(const BoostPtr& boost, bool bAdd) {
 }
 
 void Hero::HeroBoosts::Update() {
-  // Additions; boosts queued from here on wait for the next frame.
-  const std::vector<BoostPtr> adding = ToAdd;
-  for (const BoostPtr& b : adding) {
-    (b->IsTicking() ? TickingBoosts : Boosts).push_back(b);
-    b->OnAdd(Owner.Get());
-    Recompute(b, true);
+  // Additions; boosts queued from here on wait for the next frame. Most
+  // frames have none, and then nothing is copied.
+  if (!ToAdd.empty()) {
+    const std::vector<BoostPtr> adding = ToAdd;
+    for (const BoostPtr& b : adding) {
+      (b->IsTicking() ? TickingBoosts : Boosts).push_back(b);
+      b->OnAdd(Owner.Get());
+      Recompute(b, true);
+    }
+    for (const BoostPtr& b : adding) EraseFirst(ToAdd, b);
   }
-  for (const BoostPtr& b : adding) EraseFirst(ToAdd, b);
 
   // Timers; index-based since a timer only queues its removal.
   for (size_t i = 0; i < TickingBoosts.size(); ++i) {
@@ -234,6 +237,7 @@ void Hero::HeroBoosts::Update() {
   }
 
   // Removals.
+  if (ToRemove.empty()) return;
   const std::vector<BoostPtr> removing = ToRemove;
   for (const BoostPtr& b : removing) {
     if (!b) continue;
