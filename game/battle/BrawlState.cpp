@@ -95,6 +95,8 @@ Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, const engine::GameObject
   const bool bPlayer = subjectID == 0;
   const engine::Vec3 from = Subject->WorldPosition();
   const engine::Camera* cam = bPlayer ? engine::Camera::Main() : nullptr;
+  // One screen size for the whole scan: it cannot change while the scan runs.
+  const std::pair<int, int> screen = cam ? ExtensionMethods::ScreenSizeNow() : std::pair<int, int>{0, 0};
   Hero* best = nullptr;
   float bestSqr = 1e10f;
   bool bPast = false;
@@ -116,7 +118,7 @@ Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, const engine::GameObject
     if (best && !(sqr < bestSqr)) continue;
     if (!bPlayer && sqr > SqrAIMaxTrackingDistance) continue;
     if (!h->Alive()) continue;
-    if (bPlayer && !ExtensionMethods::IsOnScreen(cam, at)) continue;
+    if (bPlayer && !ExtensionMethods::IsOnScreen(cam, at, screen)) continue;
     best = h;
     bestSqr = sqr;
   }

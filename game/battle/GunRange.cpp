@@ -119,6 +119,8 @@ void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
 engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
   if (!EnemiesInRange) return nullptr;
   const engine::Camera* cam = Cam.Get();
+  // One size for the whole scan: it cannot change while the scan runs.
+  const std::pair<int, int> screen = cam ? ExtensionMethods::ScreenSizeNow() : std::pair<int, int>{0, 0};
   const engine::Vec3 me = Position_.Get(GetTransform());
   engine::GameObject* best = nullptr;
   float bestSqr = 0.0f;
@@ -133,7 +135,7 @@ engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
     const engine::Vec3 at = hero->WorldPosition();
     const float sqr = (at - me).SqrLength();
     if (best && !(sqr < bestSqr)) continue;
-    if (!ExtensionMethods::IsOnScreen(cam, at)) continue;
+    if (!ExtensionMethods::IsOnScreen(cam, at, screen)) continue;
     best = go;
     bestSqr = sqr;
   }

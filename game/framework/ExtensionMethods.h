@@ -91,7 +91,15 @@ class ExtensionMethods {
   template <class Camera, class V3>
   static bool IsOnScreen(const Camera* Cam, V3 WolrdPos) {
     if (!Cam) return false;
-    auto [w, h] = ScreenSizeNow();
+    return IsOnScreen(Cam, WolrdPos, ScreenSizeNow());
+  }
+  // The screen's size in pixels now (0 x 0 without the service).
+  static std::pair<int, int> ScreenSizeNow();
+  // The same test for a screen size read once by a caller that tests many points.
+  template <class Camera, class V3>
+  static bool IsOnScreen(const Camera* Cam, V3 WolrdPos, std::pair<int, int> ScreenSize) {
+    if (!Cam) return false;
+    auto [w, h] = ScreenSize;
     auto p = Cam->WorldToScreenPoint(WolrdPos, w, h);
     return 0 < p.x && p.x < static_cast<float>(w) && 0 < p.y && p.y < static_cast<float>(h);
   }
@@ -122,7 +130,6 @@ class ExtensionMethods {
 
  private:
   static int Range(int min, int max);
-  static std::pair<int, int> ScreenSizeNow();
 };
 
 }  // namespace game
