@@ -730,13 +730,16 @@ void PhysicsWorld2D::PairChanged(uint32_t pi, bool bTouch) {
 }
 
 void PhysicsWorld2D::TestPairs() {
-  // One pass down the pair array, which is read in order, testing every
-  // pair with a side that moved (new pairs always have one). A removed pair
-  // only empties its slot.
+  // Only pairs with a side that moved can be due (new pairs always have
+  // one): the pass walks the moved proxies' pair lists, each pair once,
+  // instead of the whole pair array, most of which (a crowd's sensors and
+  // the pickups they cover) waits on the gaps between them. The order of
+  // the tests does not matter: contacts are delivered by ids.
   if (Views_.size() < Proxies_.size()) {
     Views_.resize(Proxies_.size());
     Travel_.resize(Proxies_.size(), 0.0);
   }
+  Look_.clear();
   for (uint32_t index : Marked_) {
     const Proxy& p = Proxies_[index];
     PairView& v = Views_[index];
@@ -749,31 +752,19 @@ void PhysicsWorld2D::TestPairs() {
     v.Center = p.Shape.Center;
     v.Radius = p.Shape.Radius;
     v.bCircle = p.Shape.Type == Shape2D::Kind::Circle;
+    // Gathered first: a test that parts a pair edits the proxies' lists.
+    Look_.insert(Look_.end(), p.Pairs.begin(), p.Pairs.end());
   }
-  // Read once: a test only empties slots and queues events, it never grows
-  // these arrays nor changes the settings.
-  const uint8_t* moved = Moved_.data();
-  const double* travel = Travel_.data();
-  const Pair* pairs = Pairs_.data();
-  const auto count = static_cast<uint32_t>(Pairs_.size());
+  if (++LookStamp_ == 0) ++LookStamp_;
   const uint32_t settings = Settings_;
-  // Which pairs to test is decided without branches (an empty slot reads
-  // proxy 0 and is dropped by its flag): the answers follow the motion of
-  // the crowd and would be mispredicted; only the few tests branch.
-  for (uint32_t pi = 0; pi < count; ++pi) {
-    const Pair& pr = pairs[pi];
-    const bool bLive = pr.A != kNone;
-    const uint32_t keep = 0u - static_cast<uint32_t>(bLive);  // a mask, not a branch
-    const uint32_t a = pr.A & keep;
-    const uint32_t b = pr.B & keep;
-    const uint32_t m = moved[a] | moved[b];
+  for (uint32_t pi : Look_) {
+    Pair& pr = Pairs_[pi];
+    if (pr.A == kNone || pr.Looked == LookStamp_) continue;  // parted, or tested already
+    pr.Looked = LookStamp_;
     // Fat bounds change only with a requery, qualification only with the
     // settings: otherwise a circle pair short of its gap keeps its answer.
-    // Integer arithmetic on the flags, so that only the test itself branches.
-    const uint32_t due = (m & kRequeryBit) | static_cast<uint32_t>(pr.Settings != settings) |
-                         static_cast<uint32_t>(!(travel[a] + travel[b] < pr.TestAt));
-    const uint32_t test = keep & (0u - ((m + 3u) >> 2)) & due;  // m is 0 to 3: (m + 3) >> 2 is m != 0
-    if (test != 0u) [[unlikely]]
+    const uint32_t m = Moved_[pr.A] | Moved_[pr.B];
+    if ((m & kRequeryBit) != 0 || pr.Settings != settings || !(Travel_[pr.A] + Travel_[pr.B] < pr.TestAt))
       TestPair(pi);
   }
 }

@@ -17,7 +17,8 @@
 // - Pairs are candidates whose fat bounds overlap; they persist while they
 //   do, and carry whether the shapes touch. A pair is found again only when
 //   one of its proxies leaves its fat bounds, and tested again only when one
-//   of them moved, in one pass down the pair array.
+//   of them moved (a pass over the moved proxies' pairs) far enough to close
+//   the gap between them.
 // - Nothing here is ordered by address or by an unordered container: every
 //   list keeps the order in which things happened, and contacts are sorted
 //   by collider instance ids.
@@ -140,6 +141,7 @@ class PhysicsWorld2D {
     // (Travel_) add up to this: the gap between them at the last test, less
     // a margin for rounding. Boxes and new pairs are always tested.
     double TestAt = -1.0;
+    uint32_t Looked = 0;  // LookStamp_ of the last pair pass that looked at it
   };
   struct Event {
     Collider2D* C[2] = {nullptr, nullptr};  // C[0] is the older collider
@@ -252,6 +254,8 @@ class PhysicsWorld2D {
   // summed at each pair pass. A circle pair's answer can only flip once the
   // two travels grew by the gap between the circles.
   std::vector<double> Travel_;
+  std::vector<uint32_t> Look_;  // scratch: the pairs a pass looks at
+  uint32_t LookStamp_ = 0;
   std::vector<PairView> Views_;            // per proxy: what the pair pass reads
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
