@@ -17,6 +17,7 @@ void GameObject::SetLayer(int layer) {
     Log::Error("Layer must be in 0..31", this);
     return;
   }
+  if (Layer_ != layer) GetTransform().NotifyWatcher();
   Layer_ = layer;
 }
 

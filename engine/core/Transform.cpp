@@ -51,14 +51,14 @@ Vec3 Transform::Position() const { return Parent_ ? Parent_->TransformPoint(Loca
 
 void Transform::SetPosition(Vec3 p) {
   LocalPosition_ = Parent_ ? Parent_->InverseTransformPoint(p) : p;
-  ++Version_;
+  Changed();
 }
 
 float Transform::Rotation() const { return LocalRotation_ + (Parent_ ? Parent_->Rotation() : 0.0f); }
 
 void Transform::SetRotation(float degrees) {
   LocalRotation_ = degrees - (Parent_ ? Parent_->Rotation() : 0.0f);
-  ++Version_;
+  Changed();
 }
 
 Vec2 Transform::LossyScale() const {
@@ -104,7 +104,7 @@ bool Transform::SetParent(Transform* parent, bool bKeepWorld) {
     world.RemoveRoot(*Owner_);
 
   Parent_ = parent;
-  ++Version_;
+  Changed();
   if (parent) {
     parent->Children_.push_back(this);
     Scene& target = parent->Owner_->GetScene();

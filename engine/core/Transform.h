@@ -16,6 +16,10 @@
 // - `Version()` changes whenever a local value or the parent is set (even to
 //   the value it had): a reader that saw the same version of this transform
 //   and of each ancestor knows the world pose is what it computed then.
+// - One watcher (the physics, which parks colliders that stand still) can
+//   mark a transform with a slot of its own; the next change of the
+//   transform (a local value, the parent, its object's layer) or its
+//   destruction calls the watcher once, which clears the mark.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -29,6 +33,9 @@ class GameObject;
 class Transform {
  public:
   explicit Transform(GameObject& owner) : Owner_(&owner) {}
+  ~Transform() {
+    if (WatchSlot_ != 0) Notify();
+  }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -37,19 +44,29 @@ class Transform {
   Vec3 LocalPosition() const { return LocalPosition_; }
   void SetLocalPosition(Vec3 p) {
     LocalPosition_ = p;
-    ++Version_;
+    Changed();
   }
   float LocalRotation() const { return LocalRotation_; }
   void SetLocalRotation(float degrees) {
     LocalRotation_ = degrees;
-    ++Version_;
+    Changed();
   }
   Vec2 LocalScale() const { return LocalScale_; }
   void SetLocalScale(Vec2 s) {
     LocalScale_ = s;
-    ++Version_;
+    Changed();
   }
   uint32_t Version() const { return Version_; }
+
+  using WatchFn = void (*)(Transform&);
+  static void SetWatcher(WatchFn fn) { Watcher_ = fn; }
+  uint32_t WatchSlot() const { return WatchSlot_; }
+  void SetWatchSlot(uint32_t slot) { WatchSlot_ = slot; }
+  // Something the watcher reads besides the pose changed (the object's layer).
+  void NotifyWatcher() {
+    if (WatchSlot_ != 0) [[unlikely]]
+      Notify();
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -69,7 +86,7 @@ class Transform {
   void Translate(Vec3 worldDelta) { SetPosition(Position() + worldDelta); }
   void Rotate(float degrees) {
     LocalRotation_ += degrees;
-    ++Version_;
+    Changed();
   }
 
   Transform* Parent() const { return Parent_; }
@@ -94,6 +111,16 @@ class Transform {
   friend class World;
   friend class GameObject;
 
+  void Changed() {
+    ++Version_;
+    if (WatchSlot_ != 0) [[unlikely]]
+      Notify();
+  }
+  void Notify() {
+    if (Watcher_) Watcher_(*this);
+    WatchSlot_ = 0;
+  }
+
   GameObject* Owner_;
   Transform* Parent_ = nullptr;
   std::vector<Transform*> Children_;
@@ -101,6 +128,8 @@ class Transform {
   float LocalRotation_ = 0.0f;
   Vec2 LocalScale_{1.0f, 1.0f};
   uint32_t Version_ = 0;
+  uint32_t WatchSlot_ = 0;  // 0: not watched
+  static inline WatchFn Watcher_ = nullptr;
 };
 
 }  // namespace engine

@@ -272,7 +272,7 @@ void World::ReleaseObject(GameObject& go) {
   else
     RemoveRoot(go);
   t.Parent_ = nullptr;
-  ++t.Version_;
+  t.Changed();
   FreeSubtree(go);
 }
 

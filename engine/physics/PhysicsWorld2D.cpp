@@ -29,7 +29,10 @@ PhysicsWorld2D& PhysicsWorld2D::Get() {
   return *world;
 }
 
-PhysicsWorld2D::PhysicsWorld2D() { Matrix_.fill(Physics2D::kAllLayers); }
+PhysicsWorld2D::PhysicsWorld2D() {
+  Matrix_.fill(Physics2D::kAllLayers);
+  Transform::SetWatcher([](Transform& t) { Get().TransformChanged(t); });
+}
 
 inline b2AABB PhysicsWorld2D::ToAABB(const Shape2D& s) {
   Vec2 e{s.Radius, s.Radius};
@@ -293,6 +296,7 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
   if (!p.bStatic) {
     p.MovingSlot = static_cast<uint32_t>(Moving_.size());
     Moving_.push_back(index);
+    Unpark(index);
   }
   c.Proxy_ = index;
   ++Live_;
@@ -312,6 +316,7 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
     Moving_[p.MovingSlot] = last;
     Proxies_[last].MovingSlot = p.MovingSlot;
     Moving_.pop_back();
+    Deactivate(index);
   }
   p.C->Proxy_ = kNone;
   ++p.C->Epoch_;
@@ -331,12 +336,14 @@ void PhysicsWorld2D::SetStatic(uint32_t index, bool bStatic) {
     Proxies_[last].MovingSlot = p.MovingSlot;
     Moving_.pop_back();
     p.MovingSlot = kNone;
+    Deactivate(index);
   }
   p.bStatic = bStatic;
   Insert(index, ToAABB(p.Shape));
   if (!bStatic) {
     p.MovingSlot = static_cast<uint32_t>(Moving_.size());
     Moving_.push_back(index);
+    Unpark(index);
   }
   Mark(index, true);
 }
@@ -435,29 +442,22 @@ void PhysicsWorld2D::Follow(uint32_t index, bool bForce) {
 }
 
 void PhysicsWorld2D::FollowMoving() {
-  // Follow() for every moving proxy, with the common case inline: a plain
-  // circle that moved within its fat bounds.
-  // Most of them (pickups, parked pooled bullets) stand still for many
-  // steps: their transforms' versions show it without the pose.
-  for (uint32_t index : Moving_) {
+  // Follow() for every moving proxy that is not parked, with the common case
+  // inline: a plain circle that moved within its fat bounds. Index loop: a
+  // proxy that parks swaps the last one into its place.
+  for (size_t i = 0; i < Active_.size();) {
+    const uint32_t index = Active_[i];
     Proxy& p = Proxies_[index];
     const int layer = p.Go->Layer();
-    const Transform& t = p.Go->GetTransform();
-    const Transform* parent = t.Parent();
-    const Transform* grand = parent ? parent->Parent() : nullptr;
-    const uint32_t seen[3] = {t.Version(), parent ? parent->Version() : 0u, grand ? grand->Version() : 0u};
-    const bool bShallow = !grand || !grand->Parent();  // deeper ancestors have no versions here
-    if (p.bSettled && layer == p.Layer && seen[0] == p.Seen[0] && seen[1] == p.Seen[1] && seen[2] == p.Seen[2])
-      continue;
+    Transform& t = p.Go->GetTransform();
     Vec2 pos, scale;
     float rot;
     WorldPose(t, p.ParentTurn, p.GrandTurn, p.GreatTurn, pos, rot, scale);
     if (layer == p.Layer && pos == p.Pos && rot == p.Rot && scale == p.Scale) {
-      p.bSettled = bShallow;
-      std::copy(std::begin(seen), std::end(seen), p.Seen);
+      if (!Park(index)) ++i;
       continue;
     }
-    p.bSettled = false;
+    ++i;
     if (layer == p.Layer && p.bPlainCircle) {
       // Its shape is a circle (Shape2D::Circle) of this centre and radius.
       const float r = p.LocalRadius * std::max(std::fabs(scale.x), std::fabs(scale.y));
@@ -478,9 +478,98 @@ void PhysicsWorld2D::FollowMoving() {
   }
 }
 
+// --- parking -------------------------------------------------------------
+//
+// Most moving colliders (pickups, parked pooled bullets, a hero that stops)
+// stand still for many steps. One that stood still through a step leaves the
+// follow and waits on the transforms its pose is made of: its own, its
+// parent's and its grandparent's (a deeper one stays in the follow). The
+// next change of any of them, or of its object's layer, brings it back
+// before the next step. A transform's watch list may hold parkings that
+// ended another way: each entry carries its parking's number.
+
+bool PhysicsWorld2D::Park(uint32_t index) {
+  Proxy& p = Proxies_[index];
+  Transform& t = p.Go->GetTransform();
+  Transform* parent = t.Parent();
+  Transform* grand = parent ? parent->Parent() : nullptr;
+  if (grand && grand->Parent()) return false;
+  p.bParked = true;
+  p.Parking = ++Parkings_;
+  const uint32_t last = Active_.back();
+  Active_[p.ActiveSlot] = last;
+  Proxies_[last].ActiveSlot = p.ActiveSlot;
+  Active_.pop_back();
+  p.ActiveSlot = kNone;
+  for (Transform* w : {&t, parent, grand})
+    if (w) WatchTransform(*w, index, p.Parking);
+  return true;
+}
+
+void PhysicsWorld2D::Unpark(uint32_t index) {
+  Proxy& p = Proxies_[index];
+  p.bParked = false;
+  p.ActiveSlot = static_cast<uint32_t>(Active_.size());
+  Active_.push_back(index);
+}
+
+void PhysicsWorld2D::Deactivate(uint32_t index) {
+  Proxy& p = Proxies_[index];
+  if (p.bParked) {
+    p.bParked = false;  // its watch entries no longer match
+    return;
+  }
+  if (p.ActiveSlot == kNone) return;
+  const uint32_t last = Active_.back();
+  Active_[p.ActiveSlot] = last;
+  Proxies_[last].ActiveSlot = p.ActiveSlot;
+  Active_.pop_back();
+  p.ActiveSlot = kNone;
+}
+
+void PhysicsWorld2D::WatchTransform(Transform& t, uint32_t index, uint64_t parking) {
+  uint32_t slot = t.WatchSlot();
+  if (slot == 0) {
+    if (!FreeWatches_.empty()) {
+      slot = FreeWatches_.back();
+      FreeWatches_.pop_back();
+    } else {
+      slot = static_cast<uint32_t>(Watches_.size());  // slot 0 stays unused: it means "none"
+      if (slot == 0) {
+        Watches_.emplace_back();
+        slot = 1;
+      }
+      Watches_.emplace_back();
+    }
+    t.SetWatchSlot(slot);
+  }
+  WatchList& list = Watches_[slot];
+  if (list.Entries.size() >= 2 * list.Kept + 32) {
+    // A container's list outlives many parkings of its children.
+    std::erase_if(list.Entries, [this](const WatchEntry& e) {
+      const Proxy& q = Proxies_[e.Index];
+      return !q.bParked || q.Parking != e.Parking;
+    });
+    list.Kept = list.Entries.size();
+  }
+  list.Entries.push_back({parking, index});
+}
+
+void PhysicsWorld2D::TransformChanged(Transform& t) {
+  const uint32_t slot = t.WatchSlot();
+  if (slot == 0 || slot >= Watches_.size()) return;
+  WatchList& list = Watches_[slot];
+  for (const WatchEntry& e : list.Entries) {
+    const Proxy& q = Proxies_[e.Index];
+    if (q.bParked && q.Parking == e.Parking) Unpark(e.Index);
+  }
+  list.Entries.clear();
+  list.Kept = 0;
+  FreeWatches_.push_back(slot);  // the transform clears its mark
+}
+
 void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 scale) {
   Proxy& p = Proxies_[index];
-  p.bSettled = false;
   const Shape2D shape = ShapeOf(p, pos, rot, scale);
   p.Pos = pos;
   p.Rot = rot;
@@ -672,15 +761,20 @@ PhysicsWorld2D::Event PhysicsWorld2D::MakeEvent(const Pair& pr, uint32_t pi, boo
   return e;
 }
 
+inline bool PhysicsWorld2D::FatApart(const Pair& pr) const {
+  // b2TestOverlap's answer (closed: touching bounds meet), negated.
+  const b2AABB& a = Views_[pr.A].Fat;
+  const b2AABB& b = Views_[pr.B].Fat;
+  return b.lowerBound.x > a.upperBound.x || b.lowerBound.y > a.upperBound.y || a.lowerBound.x > b.upperBound.x ||
+         a.lowerBound.y > b.upperBound.y;
+}
+
 inline bool PhysicsWorld2D::TestPair(uint32_t pi) {
   Pair& pr = Pairs_[pi];
   const PairView& a = Views_[pr.A];
   const PairView& b = Views_[pr.B];
   // Qualification changes only with the settings (table, ignores, bodies).
-  // The bounds test gives b2TestOverlap's answer (closed: touching bounds meet).
-  const bool bFatApart = b.Fat.lowerBound.x > a.Fat.upperBound.x || b.Fat.lowerBound.y > a.Fat.upperBound.y ||
-                         a.Fat.lowerBound.x > b.Fat.upperBound.x || a.Fat.lowerBound.y > b.Fat.upperBound.y;
-  if ((pr.Settings != Settings_ && !Qualifies(Proxies_[pr.A], Proxies_[pr.B])) || bFatApart) [[unlikely]] {
+  if ((pr.Settings != Settings_ && !Qualifies(Proxies_[pr.A], Proxies_[pr.B])) || FatApart(pr)) [[unlikely]] {
     PairParted(pi);
     return false;
   }
@@ -761,11 +855,14 @@ void PhysicsWorld2D::TestPairs() {
     Pair& pr = Pairs_[pi];
     if (pr.A == kNone || pr.Looked == LookStamp_) continue;  // parted, or tested already
     pr.Looked = LookStamp_;
-    // Fat bounds change only with a requery, qualification only with the
-    // settings: otherwise a circle pair short of its gap keeps its answer.
-    const uint32_t m = Moved_[pr.A] | Moved_[pr.B];
-    if ((m & kRequeryBit) != 0 || pr.Settings != settings || !(Travel_[pr.A] + Travel_[pr.B] < pr.TestAt))
+    // Qualification changes only with the settings: otherwise a circle pair
+    // short of its gap keeps its answer. Fat bounds change only with a
+    // requery, and then the pair only needs them to still meet.
+    if (pr.Settings != settings || !(Travel_[pr.A] + Travel_[pr.B] < pr.TestAt)) {
       TestPair(pi);
+    } else if (((Moved_[pr.A] | Moved_[pr.B]) & kRequeryBit) != 0 && FatApart(pr)) [[unlikely]] {
+      PairParted(pi);
+    }
   }
 }
 

@@ -105,11 +105,11 @@ class PhysicsWorld2D {
     RotationMemo ParentTurn;  // of its parent's local rotation
     RotationMemo GrandTurn;   // of its grandparent's (a sensor of a hero in a container)
     RotationMemo GreatTurn;   // of its great-grandparent's
-    // A moving collider whose pose matched at its last follow, with the
-    // versions of its transform, parent and grandparent then: while they
-    // are the same, the pose is too, and the follow skips reading it.
-    bool bSettled = false;
-    uint32_t Seen[3] = {0, 0, 0};
+    // A moving collider out of the follow until a transform it hangs on
+    // changes (see Park), with the number of that parking.
+    bool bParked = false;
+    uint64_t Parking = 0;
+    uint32_t ActiveSlot = kNone;  // moving and not parked: index in Active_
     Collider2D* C = nullptr;  // null: a free slot
     uint32_t LayerSlot = kNone;  // moving: index in MovingByLayer_[Layer]
     uint32_t MovingSlot = kNone;
@@ -191,6 +191,14 @@ class PhysicsWorld2D {
   void ReadShapeSettings(Proxy& p);
   Shape2D ShapeOf(const Proxy& p, Vec2 pos, float rot, Vec2 scale) const;
   void FollowMoving();
+  // Out of the follow, watching its transforms; false when it cannot be (a
+  // deep object).
+  bool Park(uint32_t index);
+  void Unpark(uint32_t index);
+  // Out of the follow for good (removed, or static now).
+  void Deactivate(uint32_t index);
+  void WatchTransform(Transform& t, uint32_t index, uint64_t parking);
+  void TransformChanged(Transform& t);
   // Into the broadphase of its layer (a static tree and grid, or the moving
   // list) with fat bounds around `box`, and out again.
   void Insert(uint32_t index, const b2AABB& box);
@@ -214,6 +222,7 @@ class PhysicsWorld2D {
   void RebuildGrids();
   const StaticGrid2D& MovingGrid(int layer);
   void TestPairs();
+  bool FatApart(const Pair& pr) const;
   // Tests a pair again; false when it was removed.
   bool TestPair(uint32_t pairIndex);
   void PairParted(uint32_t pairIndex);
@@ -240,6 +249,18 @@ class PhysicsWorld2D {
   std::vector<Proxy> Proxies_;
   std::vector<uint32_t> FreeProxies_;
   std::vector<uint32_t> Moving_;  // proxies of moving colliders
+  std::vector<uint32_t> Active_;  // those of them in the follow (not parked)
+  struct WatchEntry {
+    uint64_t Parking = 0;
+    uint32_t Index = kNone;
+  };
+  struct WatchList {
+    std::vector<WatchEntry> Entries;
+    size_t Kept = 0;  // entries left by the last clean-up
+  };
+  std::vector<WatchList> Watches_;  // by a transform's watch slot (0: none)
+  std::vector<uint32_t> FreeWatches_;
+  uint64_t Parkings_ = 0;
   std::vector<Pair> Pairs_;
   std::vector<uint32_t> FreePairs_;
 
