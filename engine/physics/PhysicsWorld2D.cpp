@@ -358,7 +358,7 @@ void PhysicsWorld2D::Insert(uint32_t index, const b2AABB& box) {
     return;
   }
   MovingList& l = MovingByLayer_[p.Layer];
-  l.bGridCurrent = false;
+  l.Changed();
   p.LayerSlot = static_cast<uint32_t>(l.Size());
   l.Proxy.push_back(index);
   l.MinX.push_back(0.0f);
@@ -372,7 +372,7 @@ void PhysicsWorld2D::Refit(uint32_t index, const b2AABB& box) {
   Proxy& p = Proxies_[index];
   p.Fat = Margin(box);
   MovingList& l = MovingByLayer_[p.Layer];
-  l.bGridCurrent = false;
+  l.Changed();
   const uint32_t k = p.LayerSlot;
   l.MinX[k] = p.Fat.lowerBound.x;
   l.MinY[k] = p.Fat.lowerBound.y;
@@ -390,7 +390,7 @@ void PhysicsWorld2D::Withdraw(uint32_t index) {
   }
   // Swap the last entry into the hole.
   MovingList& l = MovingByLayer_[p.Layer];
-  l.bGridCurrent = false;
+  l.Changed();
   const uint32_t k = p.LayerSlot, last = static_cast<uint32_t>(l.Size() - 1);
   if (k != last) {
     l.Proxy[k] = l.Proxy[last];
@@ -684,10 +684,6 @@ void PhysicsWorld2D::RebuildGrids() {
 bool PhysicsWorld2D::UseGrid(MovingList& l) const {
   if (l.Size() < kGridFrom) return false;
   if (l.bGridCurrent) return true;
-  if (l.ScanStep != StepNo_) {
-    l.ScanStep = StepNo_;
-    l.Scans = 0;
-  }
   return ++l.Scans > kScansBeforeGrid;
 }
 

@@ -12,8 +12,9 @@
 //   every step, and a tree's insert, rebalance and remove cost far more than
 //   a scan of the bounds when a collider leaves its fat bounds. A layer's
 //   list is looked up only by colliders of layers that meet it: it is
-//   scanned, unless it is large and looked up often enough in one step to
-//   pay for sorting it into a grid (StaticGrid2D.h), kept until it changes.
+//   scanned, unless it is large and looked up often enough while it stays
+//   the same to pay for sorting it into a grid (StaticGrid2D.h), kept until
+//   it changes.
 // - Pairs are candidates whose fat bounds overlap; they persist while they
 //   do, and carry whether the shapes touch. A pair is found again only when
 //   one of its proxies leaves its fat bounds, and tested again only when one
@@ -161,14 +162,18 @@ class PhysicsWorld2D {
     // The grid of a large list, and whether it still matches the list.
     StaticGrid2D Grid;
     bool bGridCurrent = false;
-    // Scans in the step StepNo_ == ScanStep.
-    uint64_t ScanStep = 0;
+    // Scans since the list last changed: a list that changes every step is
+    // scanned many times in a step, one of parked pickups over many steps.
     int Scans = 0;
+    void Changed() {
+      bGridCurrent = false;
+      Scans = 0;
+    }
   };
-  // A list this long, once scanned kScansBeforeGrid times in a step, is
-  // sorted into its grid: a build (and its look-ups) costs about as much as
-  // that many scans (measured: 4 and 40 cost more than 16 at 99 heroes and
-  // 500 bullets).
+  // A list this long, once scanned kScansBeforeGrid times while it stays
+  // the same, is sorted into its grid: a build (and its look-ups) costs
+  // about as much as that many scans (measured: 4 and 40 cost more than 16
+  // at 99 heroes and 500 bullets).
   static constexpr size_t kGridFrom = 48;
   static constexpr int kScansBeforeGrid = 16;
   bool UseGrid(MovingList& l) const;
