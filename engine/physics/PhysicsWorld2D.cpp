@@ -606,19 +606,25 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
 
 // --- pairs ---------------------------------------------------------------
 
-namespace {
-// A proxy lists each of its pairs once. The search runs from the back: a
-// proxy that leaves drops its pairs from the back of its own list, and
-// recent pairs sit at the back of the other side's. The order of the rest is
-// kept (it decides the order of a leaving collider's exits).
-void ErasePairIndex(std::vector<uint32_t>& pairs, uint32_t pi) {
-  for (size_t i = pairs.size(); i-- > 0;) {
-    if (pairs[i] != pi) continue;
-    pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
-    return;
-  }
+
+// A proxy lists each of its pairs once, in no order that matters (a leaving
+// collider's exits are sorted by contact order); each pair knows its place
+// in both lists, so a crowd's long lists drop a pair without a search.
+void PhysicsWorld2D::ListPair(uint32_t index, uint32_t pi) {
+  std::vector<uint32_t>& list = Proxies_[index].Pairs;
+  Pair& pr = Pairs_[pi];
+  (pr.A == index ? pr.SlotA : pr.SlotB) = static_cast<uint32_t>(list.size());
+  list.push_back(pi);
 }
-}  // namespace
+
+void PhysicsWorld2D::UnlistPair(uint32_t index, uint32_t slot) {
+  std::vector<uint32_t>& list = Proxies_[index].Pairs;
+  const uint32_t moved = list.back();
+  list[slot] = moved;
+  Pair& pm = Pairs_[moved];
+  (pm.A == index ? pm.SlotA : pm.SlotB) = slot;
+  list.pop_back();
+}
 
 uint32_t PhysicsWorld2D::FindPair(uint32_t a, uint32_t b) const {
   // The shorter list: a bullet has a pair or two, a sight circle a dozen.
@@ -660,8 +666,8 @@ void PhysicsWorld2D::Consider(uint32_t self, uint32_t other) {
   pr.A = bSelfOlder ? self : other;
   pr.B = bSelfOlder ? other : self;
   pr.Settings = Settings_;
-  Proxies_[self].Pairs.push_back(pi);
-  Proxies_[other].Pairs.push_back(pi);
+  ListPair(pr.A, pi);
+  ListPair(pr.B, pi);
 }
 
 void PhysicsWorld2D::RebuildGrids() {
@@ -736,8 +742,8 @@ void PhysicsWorld2D::RemovePair(uint32_t pi, std::vector<Event>* exits) {
       exits->push_back(std::move(e));
     }
   }
-  ErasePairIndex(Proxies_[pr.A].Pairs, pi);
-  ErasePairIndex(Proxies_[pr.B].Pairs, pi);
+  UnlistPair(pr.A, pr.SlotA);
+  UnlistPair(pr.B, pr.SlotB);
   pr = Pair{};
   FreePairs_.push_back(pi);
 }
@@ -937,13 +943,15 @@ void PhysicsWorld2D::Deliver() {
   // sorted, and each event moved once.
   for (auto* list : {&Exits_, &Enters_}) {
     const std::vector<Event>& l = *list;
+    // Sorted by keys side by side, not through the events: a crowd's step
+    // has thousands.
     Order_.resize(l.size());
-    for (uint32_t i = 0; i < Order_.size(); ++i) Order_[i] = i;
-    std::sort(Order_.begin(), Order_.end(), [&l](uint32_t x, uint32_t y) {
-      if (l[x].Id[0] != l[y].Id[0]) return l[x].Id[0] < l[y].Id[0];
-      return l[x].Id[1] != l[y].Id[1] ? l[x].Id[1] < l[y].Id[1] : x < y;
+    for (uint32_t i = 0; i < Order_.size(); ++i) Order_[i] = {l[i].Id[0], l[i].Id[1], i};
+    std::sort(Order_.begin(), Order_.end(), [](const OrderKey& x, const OrderKey& y) {
+      if (x.Id0 != y.Id0) return x.Id0 < y.Id0;
+      return x.Id1 != y.Id1 ? x.Id1 < y.Id1 : x.Index < y.Index;
     });
-    for (uint32_t i : Order_) Batch_.push_back(std::move((*list)[i]));
+    for (const OrderKey& k : Order_) Batch_.push_back(std::move((*list)[k.Index]));
     list->clear();
   }
   for (size_t i = 0; i < Batch_.size(); ++i) {

@@ -143,6 +143,7 @@ class PhysicsWorld2D {
     // a margin for rounding. Boxes and new pairs are always tested.
     double TestAt = -1.0;
     uint32_t Looked = 0;  // LookStamp_ of the last pair pass that looked at it
+    uint32_t SlotA = 0, SlotB = 0;  // its places in A's and B's lists
   };
   struct Event {
     Collider2D* C[2] = {nullptr, nullptr};  // C[0] is the older collider
@@ -183,6 +184,8 @@ class PhysicsWorld2D {
   static b2AABB Margin(const b2AABB& box);
   static b2AABB Predicted(b2AABB box, Vec2 displacement);
   uint32_t FindPair(uint32_t a, uint32_t b) const;
+  void ListPair(uint32_t index, uint32_t pairIndex);
+  void UnlistPair(uint32_t index, uint32_t slot);
 
   void InstallHooks();
   void RemoveHooks();
@@ -286,7 +289,11 @@ class PhysicsWorld2D {
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
   std::vector<Event> Batch_;               // what one delivery walks
-  std::vector<uint32_t> Order_;            // scratch: a list's events in contact order
+  struct OrderKey {
+    uint64_t Id0 = 0, Id1 = 0;
+    uint32_t Index = 0;
+  };
+  std::vector<OrderKey> Order_;            // scratch: a list's events in contact order
 
   uint64_t StepNo_ = 0;
   uint32_t Settings_ = 0;  // counts changes of the table, ignored pairs and bodies
