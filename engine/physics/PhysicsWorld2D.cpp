@@ -15,11 +15,6 @@ namespace {
 
 void* ToUserData(uint32_t index) { return reinterpret_cast<void*>(static_cast<uintptr_t>(index)); }
 
-// Contacts by the creation order of their older collider, then the other.
-constexpr auto kContactOrder = [](const auto& x, const auto& y) {
-  return x.Id[0] != y.Id[0] ? x.Id[0] < y.Id[0] : x.Id[1] < y.Id[1];
-};
-
 }  // namespace
 
 PhysicsWorld2D& PhysicsWorld2D::Get() {
@@ -309,7 +304,7 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   // broadphase found them in. From the back: RemovePair edits the list.
   const size_t first = Pending_.size();
   while (!p.Pairs.empty()) RemovePair(p.Pairs.back(), &Pending_);
-  std::sort(Pending_.begin() + static_cast<std::ptrdiff_t>(first), Pending_.end(), kContactOrder);
+  SortByContact(Pending_, first);
   Withdraw(index);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
@@ -626,6 +621,24 @@ void PhysicsWorld2D::UnlistPair(uint32_t index, uint32_t slot) {
   list.pop_back();
 }
 
+void PhysicsWorld2D::SortByContact(std::vector<Event>& events, size_t first) {
+  // Stably by contact order, through keys side by side: events are heavy to
+  // swap and a crowd's step has thousands.
+  std::vector<OrderKey>& keys = SortKeys_;
+  const size_t n = events.size() - first;
+  if (n < 2) return;
+  keys.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    keys[i] = {events[first + i].Id[0], events[first + i].Id[1], static_cast<uint32_t>(i)};
+  std::sort(keys.begin(), keys.end(), [](const OrderKey& x, const OrderKey& y) {
+    if (x.Id0 != y.Id0) return x.Id0 < y.Id0;
+    return x.Id1 != y.Id1 ? x.Id1 < y.Id1 : x.Index < y.Index;
+  });
+  SortScratch_.clear();
+  for (const OrderKey& k : keys) SortScratch_.push_back(std::move(events[first + k.Index]));
+  for (size_t i = 0; i < n; ++i) events[first + i] = std::move(SortScratch_[i]);
+}
+
 uint32_t PhysicsWorld2D::FindPair(uint32_t a, uint32_t b) const {
   // The shorter list: a bullet has a pair or two, a sight circle a dozen.
   const auto& pa = Proxies_[a].Pairs;
@@ -939,19 +952,11 @@ void PhysicsWorld2D::Deliver() {
   Batch_.clear();
   for (Event& e : Pending_) Batch_.push_back(std::move(e));
   Pending_.clear();
-  // The step's exits, then its enters, each by contact order: indices are
-  // sorted, and each event moved once.
+  // The step's exits, then its enters, each by contact order.
   for (auto* list : {&Exits_, &Enters_}) {
-    const std::vector<Event>& l = *list;
-    // Sorted by keys side by side, not through the events: a crowd's step
-    // has thousands.
-    Order_.resize(l.size());
-    for (uint32_t i = 0; i < Order_.size(); ++i) Order_[i] = {l[i].Id[0], l[i].Id[1], i};
-    std::sort(Order_.begin(), Order_.end(), [](const OrderKey& x, const OrderKey& y) {
-      if (x.Id0 != y.Id0) return x.Id0 < y.Id0;
-      return x.Id1 != y.Id1 ? x.Id1 < y.Id1 : x.Index < y.Index;
-    });
-    for (const OrderKey& k : Order_) Batch_.push_back(std::move((*list)[k.Index]));
+    const size_t from = Batch_.size();
+    for (Event& e : *list) Batch_.push_back(std::move(e));
+    SortByContact(Batch_, from);
     list->clear();
   }
   for (size_t i = 0; i < Batch_.size(); ++i) {

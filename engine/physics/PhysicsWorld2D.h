@@ -184,6 +184,8 @@ class PhysicsWorld2D {
   static b2AABB Margin(const b2AABB& box);
   static b2AABB Predicted(b2AABB box, Vec2 displacement);
   uint32_t FindPair(uint32_t a, uint32_t b) const;
+  // Sorts events[first..] by contact order (ids), keeping equal ones in order.
+  void SortByContact(std::vector<Event>& events, size_t first);
   void ListPair(uint32_t index, uint32_t pairIndex);
   void UnlistPair(uint32_t index, uint32_t slot);
 
@@ -293,7 +295,9 @@ class PhysicsWorld2D {
     uint64_t Id0 = 0, Id1 = 0;
     uint32_t Index = 0;
   };
-  std::vector<OrderKey> Order_;            // scratch: a list's events in contact order
+  // Scratch of SortByContact.
+  std::vector<OrderKey> SortKeys_;
+  std::vector<Event> SortScratch_;
 
   uint64_t StepNo_ = 0;
   uint32_t Settings_ = 0;  // counts changes of the table, ignored pairs and bodies
