@@ -20,9 +20,12 @@
 //   one of its proxies leaves its fat bounds, and tested again only when one
 //   of them moved (a pass over the moved proxies' pairs) far enough to close
 //   the gap between them.
+// - A moving collider that stood still through a step is parked: out of
+//   the per-step follow until a transform its pose is made of changes
+//   (Transform tells its one watcher), so a step costs what moved.
 // - Nothing here is ordered by address or by an unordered container: every
-//   list keeps the order in which things happened, and contacts are sorted
-//   by collider instance ids.
+//   list's order follows from what happened, and contacts are sorted by
+//   collider instance ids before delivery.
 #include <box2d/b2_dynamic_tree.h>
 
 #include <array>
