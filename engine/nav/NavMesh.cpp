@@ -155,16 +155,15 @@ uint64_t NavMesh::NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter
   return ref;
 }
 
-const dtQueryFilter& NavMesh::FilterOf(int areaMask) const {
-  // Building a Detour filter sets all its area costs (a few hundred
-  // instructions); only the flags differ between masks.
-  if (!Filter_) {
-    Filter_ = std::make_unique<dtQueryFilter>();
-    FillFilter(*Filter_, areaMask);
-  } else if (areaMask != FilterMask_) {
-    FillFilter(*Filter_, areaMask);
+NavFilter::NavFilter() : Filter_(std::make_unique<dtQueryFilter>()) { NavMesh::FillFilter(*Filter_, Mask_); }
+
+NavFilter::~NavFilter() = default;
+
+const dtQueryFilter& NavFilter::For(int areaMask) {
+  if (areaMask != Mask_) {
+    Mask_ = areaMask;
+    NavMesh::FillFilter(*Filter_, areaMask);
   }
-  FilterMask_ = areaMask;
   return *Filter_;
 }
 
@@ -175,7 +174,7 @@ int NavMesh::AreaOf(uint64_t polyRef) const {
 }
 
 std::optional<NavHit> NavMesh::SamplePosition(Vec2 point, float maxDistance, int areaMask) const {
-  const dtQueryFilter& filter = FilterOf(areaMask);
+  const dtQueryFilter& filter = Filter_.For(areaMask);
   Vec2 p;
   const uint64_t ref = NearestPoly(point, maxDistance, filter, &p);
   if (!ref) return std::nullopt;
@@ -189,7 +188,7 @@ bool NavMesh::IsOnMesh(Vec2 point, int areaMask) const {
 
 NavRayHit NavMesh::Raycast(Vec2 from, Vec2 to, int areaMask) const {
   NavRayHit hit;
-  const dtQueryFilter& filter = FilterOf(areaMask);
+  const dtQueryFilter& filter = Filter_.For(areaMask);
   Vec2 start;
   const uint64_t startRef = NearestPoly(from, kOnMeshTolerance, filter, &start);
   if (!startRef) {
@@ -215,7 +214,7 @@ NavRayHit NavMesh::Raycast(Vec2 from, Vec2 to, int areaMask) const {
 
 NavPath NavMesh::CalculatePath(Vec2 from, Vec2 to, int areaMask) const {
   NavPath result;
-  const dtQueryFilter& filter = FilterOf(areaMask);
+  const dtQueryFilter& filter = Filter_.For(areaMask);
   Vec2 start, end;
   const uint64_t startRef = NearestPoly(from, SnapDistance(), filter, &start);
   const uint64_t endRef = NearestPoly(to, SnapDistance(), filter, &end);

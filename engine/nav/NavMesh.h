@@ -55,6 +55,22 @@ struct NavPolyBounds {
   float Max[2] = {0, 0};
 };
 
+// A Detour filter for one area mask, made once and given the flags of a new
+// mask only when it changes: making one sets every area's cost, a few
+// hundred instructions per query otherwise.
+class NavFilter {
+ public:
+  NavFilter();
+  ~NavFilter();
+  NavFilter(const NavFilter&) = delete;
+  NavFilter& operator=(const NavFilter&) = delete;
+  const dtQueryFilter& For(int areaMask);
+
+ private:
+  std::unique_ptr<dtQueryFilter> Filter_;
+  int Mask_ = kNavAllAreas;
+};
+
 struct NavPath {
   ENavPathStatus Status = ENavPathStatus::Invalid;
   // From the start point to the end point (Complete) or to the mesh point
@@ -113,8 +129,6 @@ class NavMesh {
   NavMesh() = default;
   friend struct NavMeshBuilder;
 
-  // The filter of the mesh's own queries, for the last mask asked.
-  const dtQueryFilter& FilterOf(int areaMask) const;
 
   NavBuildSettings Settings_;
   std::unique_ptr<dtNavMesh, void (*)(dtNavMesh*)> Mesh_{nullptr, nullptr};
@@ -122,8 +136,7 @@ class NavMesh {
   std::vector<PolyInfo> Polys_;  // polygon order of the tile
   std::vector<NavPolyBounds> Bounds_;  // the same order, vertices and detail vertices
   bool bFlat_ = false;
-  mutable std::unique_ptr<dtQueryFilter> Filter_;
-  mutable int FilterMask_ = kNavAllAreas;
+  mutable NavFilter Filter_;  // of the mesh's own queries
   float FlatHeight_ = 0.0f;
 };
 

@@ -34,17 +34,9 @@ constexpr float kArriveEpsilon = 1e-4f;
 }  // namespace
 
 NavMeshAgent::NavMeshAgent()
-    : Corridor_(std::make_unique<NavCorridor>(kMaxCorridorPolys)), Filter_(std::make_unique<dtQueryFilter>()) {
-  NavMesh::FillFilter(*Filter_, FilterMask_);
-}
+    : Corridor_(std::make_unique<NavCorridor>(kMaxCorridorPolys)) {}
 
-const dtQueryFilter& NavMeshAgent::Filter() const {
-  if (FilterMask_ != AreaMask) {
-    FilterMask_ = AreaMask;
-    NavMesh::FillFilter(*Filter_, AreaMask);
-  }
-  return *Filter_;
-}
+const dtQueryFilter& NavMeshAgent::Filter() const { return Filter_.For(AreaMask); }
 
 NavMeshAgent::~NavMeshAgent() = default;
 

@@ -106,8 +106,7 @@ class NavMeshAgent : public Component {
   const dtQueryFilter& Filter() const;
 
   std::unique_ptr<NavCorridor> Corridor_;
-  std::unique_ptr<dtQueryFilter> Filter_;
-  mutable int FilterMask_ = kNavAllAreas;
+  mutable NavFilter Filter_;
   Vec2 Position_;
   Vec2 Velocity_;
   Vec2 Destination_;

@@ -489,13 +489,9 @@ bool PhysicsWorld2D::Park(uint32_t index) {
   Transform* parent = t.Parent();
   Transform* grand = parent ? parent->Parent() : nullptr;
   if (grand && grand->Parent()) return false;
+  LeaveFollow(index);
   p.bParked = true;
   p.Parking = ++Parkings_;
-  const uint32_t last = Active_.back();
-  Active_[p.ActiveSlot] = last;
-  Proxies_[last].ActiveSlot = p.ActiveSlot;
-  Active_.pop_back();
-  p.ActiveSlot = kNone;
   for (Transform* w : {&t, parent, grand})
     if (w) WatchTransform(*w, index, p.Parking);
   return true;
@@ -508,18 +504,19 @@ void PhysicsWorld2D::Unpark(uint32_t index) {
   Active_.push_back(index);
 }
 
-void PhysicsWorld2D::Deactivate(uint32_t index) {
+void PhysicsWorld2D::LeaveFollow(uint32_t index) {
   Proxy& p = Proxies_[index];
-  if (p.bParked) {
-    p.bParked = false;  // its watch entries no longer match
-    return;
-  }
   if (p.ActiveSlot == kNone) return;
   const uint32_t last = Active_.back();
   Active_[p.ActiveSlot] = last;
   Proxies_[last].ActiveSlot = p.ActiveSlot;
   Active_.pop_back();
   p.ActiveSlot = kNone;
+}
+
+void PhysicsWorld2D::Deactivate(uint32_t index) {
+  Proxies_[index].bParked = false;  // its watch entries no longer match
+  LeaveFollow(index);
 }
 
 void PhysicsWorld2D::WatchTransform(Transform& t, uint32_t index, uint64_t parking) {
@@ -900,7 +897,6 @@ void PhysicsWorld2D::Step() {
     return;
   }
   bStepping_ = true;
-  ++StepNo_;
   JoinQueued();
   if (bBodiesDirty_) RefreshBodies();
   if (bMatrixDirty_) {

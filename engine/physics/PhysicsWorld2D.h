@@ -124,8 +124,7 @@ class PhysicsWorld2D {
     std::vector<uint32_t> Pairs;
   };
   // What a pair test reads of a proxy, side by side in proxy order so that
-  // the pass over the pairs stays in L1 instead of walking the proxies'
-  // cache lines. Copied from the proxy for every marked one before the pass:
+  // the tests read 32 bytes a side instead of the proxies' cache lines. Copied from the proxy for every marked one before the pass:
   // a shape or fat bounds change only with a mark.
   struct alignas(32) PairView {
     b2AABB Fat;
@@ -208,6 +207,8 @@ class PhysicsWorld2D {
   // deep object).
   bool Park(uint32_t index);
   void Unpark(uint32_t index);
+  // Out of Active_ (a parked proxy is not in it).
+  void LeaveFollow(uint32_t index);
   // Out of the follow for good (removed, or static now).
   void Deactivate(uint32_t index);
   void WatchTransform(Transform& t, uint32_t index, uint64_t parking);
@@ -302,7 +303,6 @@ class PhysicsWorld2D {
   std::vector<OrderKey> SortKeys_;
   std::vector<Event> SortScratch_;
 
-  uint64_t StepNo_ = 0;
   uint32_t Settings_ = 0;  // counts changes of the table, ignored pairs and bodies
   int Constructed_ = 0;
   int Live_ = 0;
