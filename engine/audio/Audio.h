@@ -4,8 +4,9 @@
 // Rules:
 // - `Open` starts the SDL2_mixer back-end: the system's device unless
 //   headless; SDL's dummy driver (no sound) when headless or when no device
-//   opens. Headless, it mixes in the sounds' own format (FAudioDef). It never fails: should even the dummy driver refuse, a silent
-//   back-end serves. Headless runs never need an audio device.
+//   opens. Headless, it mixes in the sounds' own format (FAudioDef). It
+//   never fails: should even the dummy driver refuse, a silent back-end
+//   serves. Headless runs never need an audio device.
 // - Anything that needs a back-end before `Open` gets the headless form.
 // - Tests install a back-end of their own (RecordingAudioBackend) with
 //   `SetBackend`; `Close` drops the back-end and every decoded clip.
