@@ -29,12 +29,16 @@
 #include <box2d/b2_dynamic_tree.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <type_traits>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Handle.h"
 #include "engine/loop/Loop.h"
@@ -324,9 +328,21 @@ void PhysicsWorld2D::ForEachMoving(const b2AABB& box, int layer, F&& visit) cons
   const float* maxX = l.MaxX.data();
   const float* maxY = l.MaxY.data();
   const size_t n = l.Size();
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Four entries to a compare: a sight circle's look-up scans a crowd's
+  // bodies at every refit. The same closed tests, hits in list order.
+  const __m128 vx0 = _mm_set1_ps(x0), vy0 = _mm_set1_ps(y0), vx1 = _mm_set1_ps(x1), vy1 = _mm_set1_ps(y1);
+  for (; k + 4 <= n; k += 4) {
+    const __m128 inX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(minX + k), vx1), _mm_cmple_ps(vx0, _mm_loadu_ps(maxX + k)));
+    const __m128 inY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(minY + k), vy1), _mm_cmple_ps(vy0, _mm_loadu_ps(maxY + k)));
+    for (auto hits = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(inX, inY))); hits != 0; hits &= hits - 1)
+      visit(l.Proxy[k + static_cast<size_t>(std::countr_zero(hits))]);
+  }
+#endif
   // Closed overlap, as b2TestOverlap, without a branch per entry: most
   // entries miss, and the few hits would be mispredicted.
-  for (size_t k = 0; k < n; ++k) {
+  for (; k < n; ++k) {
     const bool bHit = (minX[k] <= x1) & (x0 <= maxX[k]) & (minY[k] <= y1) & (y0 <= maxY[k]);
     if (bHit) [[unlikely]]
       visit(l.Proxy[k]);
