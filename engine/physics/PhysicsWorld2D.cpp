@@ -656,11 +656,9 @@ bool PhysicsWorld2D::Qualifies(const Proxy& a, const Proxy& b) const {
 }
 
 void PhysicsWorld2D::Consider(uint32_t self, uint32_t other) {
-  if (other == self) return;
   const Proxy& a = Proxies_[self];
   const Proxy& b = Proxies_[other];
-  // Partners of `self` carry this search's stamp (FindPairs): no list walk.
-  if (PartnerStamps_[other] == PartnerStamp_ || !Qualifies(a, b)) return;
+  if (!Qualifies(a, b)) return;
   PartnerStamps_[other] = PartnerStamp_;
   uint32_t pi;
   if (!FreePairs_.empty()) {
@@ -730,15 +728,21 @@ void PhysicsWorld2D::FindPairs(uint32_t index) {
     const Pair& pr = Pairs_[pi];
     PartnerStamps_[pr.A == index ? pr.B : pr.A] = PartnerStamp_;
   }
+  // Most candidates are the proxy itself or its partners: turned away here,
+  // without a call.
+  const uint32_t stamp = PartnerStamp_;
+  auto consider = [&](uint32_t other) {
+    if (other != index && PartnerStamps_[other] != stamp) Consider(index, other);
+  };
   const bool bStatic = p.bStatic;
   for (uint32_t mask = Matrix_[p.Layer]; mask != 0; mask &= mask - 1) {
     const int layer = std::countr_zero(mask);
     if (UseGrid(MovingByLayer_[layer]))
-      MovingGrid(layer).Query(box, GridStamps_, ++GridStamp_, [&](uint32_t other) { Consider(index, other); });
+      MovingGrid(layer).Query(box, GridStamps_, ++GridStamp_, consider);
     else
-      ForEachMoving(fat, layer, [&](uint32_t other) { Consider(index, other); });
+      ForEachMoving(fat, layer, consider);
     if (!bStatic)  // statics never meet statics
-      Grids_[layer].Query(box, GridStamps_, ++GridStamp_, [&](uint32_t other) { Consider(index, other); });
+      Grids_[layer].Query(box, GridStamps_, ++GridStamp_, consider);
   }
 }
 

@@ -232,6 +232,8 @@ class PhysicsWorld2D {
   void SetStatic(uint32_t index, bool bStatic);
   bool Qualifies(const Proxy& a, const Proxy& b) const;
   void FindPairs(uint32_t index);
+  // A new pair when the two qualify; FindPairs turns away `self` and its
+  // partners first.
   void Consider(uint32_t self, uint32_t other);
   void GridChanged(int layer) {
     Grids_[layer].MarkDirty();
