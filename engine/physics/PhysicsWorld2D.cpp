@@ -849,7 +849,6 @@ void PhysicsWorld2D::TestPairs() {
     Views_.resize(Proxies_.size());
     Travel_.resize(Proxies_.size(), 0.0);
   }
-  Look_.clear();
   for (uint32_t index : Marked_) {
     const Proxy& p = Proxies_[index];
     PairView& v = Views_[index];
@@ -862,22 +861,27 @@ void PhysicsWorld2D::TestPairs() {
     v.Center = p.Shape.Center;
     v.Radius = p.Shape.Radius;
     v.bCircle = p.Shape.Type == Shape2D::Kind::Circle;
-    // Gathered first: a test that parts a pair edits the proxies' lists.
-    Look_.insert(Look_.end(), p.Pairs.begin(), p.Pairs.end());
   }
-  if (++LookStamp_ == 0) ++LookStamp_;
+  // Each moved proxy walks its own list from the back: parting a pair moves
+  // the list's last entry, walked already, into its place. A pair of two
+  // moved proxies is left to its older side's walk. (A slot marked, freed
+  // and taken again before the step is listed twice: a second look at a
+  // pair finds what the first left.)
   const uint32_t settings = Settings_;
-  for (uint32_t pi : Look_) {
-    Pair& pr = Pairs_[pi];
-    if (pr.A == kNone || pr.Looked == LookStamp_) continue;  // parted, or tested already
-    pr.Looked = LookStamp_;
-    // Qualification changes only with the settings: otherwise a circle pair
-    // short of its gap keeps its answer. Fat bounds change only with a
-    // requery, and then the pair only needs them to still meet.
-    if (pr.Settings != settings || !(Travel_[pr.A] + Travel_[pr.B] < pr.TestAt)) {
-      TestPair(pi);
-    } else if (((Moved_[pr.A] | Moved_[pr.B]) & kRequeryBit) != 0 && FatApart(pr)) [[unlikely]] {
-      PairParted(pi);
+  for (uint32_t index : Marked_) {
+    const std::vector<uint32_t>& list = Proxies_[index].Pairs;
+    for (size_t k = list.size(); k-- > 0;) {
+      const uint32_t pi = list[k];
+      Pair& pr = Pairs_[pi];
+      if (pr.B == index && Moved_[pr.A] != 0) continue;
+      // Qualification changes only with the settings: otherwise a circle
+      // pair short of its gap keeps its answer. Fat bounds change only with
+      // a requery, and then the pair only needs them to still meet.
+      if (pr.Settings != settings || !(Travel_[pr.A] + Travel_[pr.B] < pr.TestAt)) {
+        TestPair(pi);
+      } else if (((Moved_[pr.A] | Moved_[pr.B]) & kRequeryBit) != 0 && FatApart(pr)) [[unlikely]] {
+        PairParted(pi);
+      }
     }
   }
 }

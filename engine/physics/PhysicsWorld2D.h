@@ -148,7 +148,6 @@ class PhysicsWorld2D {
     // (Travel_) add up to this: the gap between them at the last test, less
     // a margin for rounding. Boxes and new pairs are always tested.
     double TestAt = -1.0;
-    uint32_t Looked = 0;  // LookStamp_ of the last pair pass that looked at it
     uint32_t SlotA = 0, SlotB = 0;  // its places in A's and B's lists
   };
   struct Event {
@@ -295,8 +294,6 @@ class PhysicsWorld2D {
   // summed at each pair pass. A circle pair's answer can only flip once the
   // two travels grew by the gap between the circles.
   std::vector<double> Travel_;
-  std::vector<uint32_t> Look_;  // scratch: the pairs a pass looks at
-  uint32_t LookStamp_ = 0;
   std::vector<PairView> Views_;            // per proxy: what the pair pass reads
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
