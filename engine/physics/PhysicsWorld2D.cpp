@@ -300,11 +300,20 @@ void PhysicsWorld2D::AddProxy(Collider2D& c) {
 
 void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   Proxy& p = Proxies_[index];
-  // Its exits by the creation order of the pairs, whatever order the
-  // broadphase found them in. From the back: RemovePair edits the list.
-  const size_t first = Pending_.size();
-  while (!p.Pairs.empty()) RemovePair(p.Pairs.back(), &Pending_);
-  SortByContact(Pending_, first);
+  // Its exits by contact order, whatever order the broadphase found its
+  // pairs in: only the announced contacts are sorted, and their events are
+  // made in that order. From the back: RemovePair edits the list.
+  SortKeys_.clear();
+  for (size_t k = 0; k < p.Pairs.size(); ++k) {
+    const Pair& pr = Pairs_[p.Pairs[k]];
+    if (pr.bTouching && pr.Announced != 0)
+      SortKeys_.push_back({Proxies_[pr.A].Id, Proxies_[pr.B].Id, static_cast<uint32_t>(k)});
+  }
+  for (uint32_t k : ContactOrder(SortKeys_)) {
+    const uint32_t pi = p.Pairs[k];
+    AddEvent(Pending_, Pairs_[pi], pi, false).Sides = Pairs_[pi].Announced;
+  }
+  while (!p.Pairs.empty()) RemovePair(p.Pairs.back(), nullptr);
   Withdraw(index);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
@@ -618,22 +627,51 @@ void PhysicsWorld2D::UnlistPair(uint32_t index, uint32_t slot) {
   list.pop_back();
 }
 
-void PhysicsWorld2D::SortByContact(std::vector<Event>& events, size_t first) {
-  // Stably by contact order, through keys side by side: events are heavy to
-  // swap and a crowd's step has thousands.
-  std::vector<OrderKey>& keys = SortKeys_;
-  const size_t n = events.size() - first;
-  if (n < 2) return;
-  keys.resize(n);
-  for (size_t i = 0; i < n; ++i)
-    keys[i] = {events[first + i].Id[0], events[first + i].Id[1], static_cast<uint32_t>(i)};
+const std::vector<uint32_t>& PhysicsWorld2D::ContactOrder(std::vector<OrderKey>& keys) {
+  // Events are heavy to swap and a crowd's step has thousands: keys side by
+  // side are sorted instead, as single words where the spread of the ids
+  // and the indices fit in one (a step's ids lie close together), else by
+  // the three fields. The order is the same either way.
+  std::vector<uint32_t>& order = Order_;
+  order.clear();
+  if (keys.size() < 2) {
+    for (const OrderKey& k : keys) order.push_back(k.Index);
+    return order;
+  }
+  uint64_t min0 = keys[0].Id0, max0 = min0, min1 = keys[0].Id1, max1 = min1;
+  uint32_t maxIndex = 0;
+  for (const OrderKey& k : keys) {
+    min0 = std::min(min0, k.Id0);
+    max0 = std::max(max0, k.Id0);
+    min1 = std::min(min1, k.Id1);
+    max1 = std::max(max1, k.Id1);
+    maxIndex = std::max(maxIndex, k.Index);
+  }
+  const int bits0 = std::bit_width(max0 - min0), bits1 = std::bit_width(max1 - min1);
+  const int bitsIndex = std::bit_width(maxIndex);
+  if (bits0 + bits1 + bitsIndex <= 63) {
+    std::vector<uint64_t>& words = SortWords_;
+    words.clear();
+    for (const OrderKey& k : keys)
+      words.push_back(((k.Id0 - min0) << (bits1 + bitsIndex)) | ((k.Id1 - min1) << bitsIndex) | k.Index);
+    std::sort(words.begin(), words.end());
+    const uint64_t indexMask = (uint64_t{1} << bitsIndex) - 1;
+    for (uint64_t w : words) order.push_back(static_cast<uint32_t>(w & indexMask));
+    return order;
+  }
   std::sort(keys.begin(), keys.end(), [](const OrderKey& x, const OrderKey& y) {
     if (x.Id0 != y.Id0) return x.Id0 < y.Id0;
     return x.Id1 != y.Id1 ? x.Id1 < y.Id1 : x.Index < y.Index;
   });
-  SortScratch_.clear();
-  for (const OrderKey& k : keys) SortScratch_.push_back(std::move(events[first + k.Index]));
-  for (size_t i = 0; i < n; ++i) events[first + i] = std::move(SortScratch_[i]);
+  for (const OrderKey& k : keys) order.push_back(k.Index);
+  return order;
+}
+
+void PhysicsWorld2D::MoveByContact(std::vector<Event>& from, std::vector<Event>& to) {
+  SortKeys_.clear();
+  for (uint32_t i = 0; i < from.size(); ++i) SortKeys_.push_back({from[i].Id[0], from[i].Id[1], i});
+  for (uint32_t i : ContactOrder(SortKeys_)) to.push_back(std::move(from[i]));
+  from.clear();
 }
 
 uint32_t PhysicsWorld2D::FindPair(uint32_t a, uint32_t b) const {
@@ -750,11 +788,7 @@ void PhysicsWorld2D::RemovePair(uint32_t pi, std::vector<Event>* exits) {
   Pair& pr = Pairs_[pi];
   if (pr.bTouching) {
     --Touching_;
-    if (pr.Announced != 0 && exits) {
-      Event e = MakeEvent(pr, pi, false);
-      e.Sides = pr.Announced;
-      exits->push_back(std::move(e));
-    }
+    if (pr.Announced != 0 && exits) AddEvent(*exits, pr, pi, false).Sides = pr.Announced;
   }
   UnlistPair(pr.A, pr.SlotA);
   UnlistPair(pr.B, pr.SlotB);
@@ -762,8 +796,9 @@ void PhysicsWorld2D::RemovePair(uint32_t pi, std::vector<Event>* exits) {
   FreePairs_.push_back(pi);
 }
 
-PhysicsWorld2D::Event PhysicsWorld2D::MakeEvent(const Pair& pr, uint32_t pi, bool bEnter) const {
-  Event e;
+PhysicsWorld2D::Event& PhysicsWorld2D::AddEvent(std::vector<Event>& list, const Pair& pr, uint32_t pi,
+                                                bool bEnter) const {
+  Event& e = list.emplace_back();
   const Proxy* sides[2] = {&Proxies_[pr.A], &Proxies_[pr.B]};
   for (int s = 0; s < 2; ++s) {
     Collider2D* c = sides[s]->C;
@@ -827,14 +862,10 @@ void PhysicsWorld2D::PairChanged(uint32_t pi, bool bTouch) {
   if (bTouch) {
     ++Touching_;
     pr.Announced = 0;
-    Enters_.push_back(MakeEvent(pr, pi, true));
+    AddEvent(Enters_, pr, pi, true);
   } else {
     --Touching_;
-    if (pr.Announced != 0) {
-      Event e = MakeEvent(pr, pi, false);
-      e.Sides = pr.Announced;
-      Exits_.push_back(std::move(e));
-    }
+    if (pr.Announced != 0) AddEvent(Exits_, pr, pi, false).Sides = pr.Announced;
     pr.Announced = 0;
   }
 }
@@ -957,12 +988,8 @@ void PhysicsWorld2D::Deliver() {
   for (Event& e : Pending_) Batch_.push_back(std::move(e));
   Pending_.clear();
   // The step's exits, then its enters, each by contact order.
-  for (auto* list : {&Exits_, &Enters_}) {
-    const size_t from = Batch_.size();
-    for (Event& e : *list) Batch_.push_back(std::move(e));
-    SortByContact(Batch_, from);
-    list->clear();
-  }
+  MoveByContact(Exits_, Batch_);
+  MoveByContact(Enters_, Batch_);
   for (size_t i = 0; i < Batch_.size(); ++i) {
     Event e = std::move(Batch_[i]);  // a callback may grow the batch
     DeliverEvent(e);

@@ -189,8 +189,15 @@ class PhysicsWorld2D {
   static b2AABB Margin(const b2AABB& box);
   static b2AABB Predicted(b2AABB box, Vec2 displacement);
   uint32_t FindPair(uint32_t a, uint32_t b) const;
-  // Sorts events[first..] by contact order (ids), keeping equal ones in order.
-  void SortByContact(std::vector<Event>& events, size_t first);
+  struct OrderKey {
+    uint64_t Id0 = 0, Id1 = 0;
+    uint32_t Index = 0;
+  };
+  // The keys' indices by contact order (ids), equal ones by index. Reorders
+  // `keys`; the answer lives until the next call.
+  const std::vector<uint32_t>& ContactOrder(std::vector<OrderKey>& keys);
+  // Appends `from` to `to` by contact order and empties it.
+  void MoveByContact(std::vector<Event>& from, std::vector<Event>& to);
   void ListPair(uint32_t index, uint32_t pairIndex);
   void UnlistPair(uint32_t index, uint32_t slot);
 
@@ -247,7 +254,8 @@ class PhysicsWorld2D {
   void PairParted(uint32_t pairIndex);
   void PairChanged(uint32_t pairIndex, bool bTouch);
   void RemovePair(uint32_t pairIndex, std::vector<Event>* exits);
-  Event MakeEvent(const Pair& pr, uint32_t pairIndex, bool bEnter) const;
+  // A new event at the end of `list`, to both sides.
+  Event& AddEvent(std::vector<Event>& list, const Pair& pr, uint32_t pairIndex, bool bEnter) const;
   void Deliver();
   void DeliverEvent(Event& e);
 
@@ -298,13 +306,10 @@ class PhysicsWorld2D {
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
   std::vector<Event> Batch_;               // what one delivery walks
-  struct OrderKey {
-    uint64_t Id0 = 0, Id1 = 0;
-    uint32_t Index = 0;
-  };
-  // Scratch of SortByContact.
+  // Scratch of ContactOrder and its callers.
   std::vector<OrderKey> SortKeys_;
-  std::vector<Event> SortScratch_;
+  std::vector<uint64_t> SortWords_;
+  std::vector<uint32_t> Order_;
 
   uint32_t Settings_ = 0;  // counts changes of the table, ignored pairs and bodies
   int Constructed_ = 0;
