@@ -906,24 +906,32 @@ void PhysicsWorld2D::TestPairs() {
     v.Radius = p.Shape.Radius;
     v.bCircle = p.Shape.Type == Shape2D::Kind::Circle;
   }
+  // Qualification changes only with the settings: after a change every pair
+  // is due once, and TestPair asks again (the settings change a few times a
+  // match, the pairs are looked at thousands of times a step).
+  if (Settings_ != SettingsSeen_) {
+    SettingsSeen_ = Settings_;
+    for (Pair& pr : Pairs_) pr.TestAt = -1.0;
+  }
   // Each moved proxy walks its own list from the back: parting a pair moves
   // the list's last entry, walked already, into its place. A pair of two
-  // moved proxies is left to its older side's walk. (A slot marked, freed
-  // and taken again before the step is listed twice: a second look at a
-  // pair finds what the first left.)
-  const uint32_t settings = Settings_;
+  // moved proxies (rare: most pairs hold a sensor and what stands in it) is
+  // looked at from both sides; the second look finds what the first left,
+  // as nothing it reads changes during the pass. No list grows here, so
+  // the arrays stay where they are.
+  Pair* const pairs = Pairs_.data();
+  const double* const travel = Travel_.data();
+  const uint8_t* const moved = Moved_.data();
   for (uint32_t index : Marked_) {
-    const std::vector<uint32_t>& list = Proxies_[index].Pairs;
-    for (size_t k = list.size(); k-- > 0;) {
+    const uint32_t* const list = Proxies_[index].Pairs.data();
+    for (size_t k = Proxies_[index].Pairs.size(); k-- > 0;) {
       const uint32_t pi = list[k];
-      Pair& pr = Pairs_[pi];
-      if (pr.B == index && Moved_[pr.A] != 0) continue;
-      // Qualification changes only with the settings: otherwise a circle
-      // pair short of its gap keeps its answer. Fat bounds change only with
-      // a requery, and then the pair only needs them to still meet.
-      if (pr.Settings != settings || !(Travel_[pr.A] + Travel_[pr.B] < pr.TestAt)) {
+      const Pair& pr = pairs[pi];
+      // A circle pair short of its gap keeps its answer. Fat bounds change
+      // only with a requery, and then the pair only needs them to still meet.
+      if (!(travel[pr.A] + travel[pr.B] < pr.TestAt)) {
         TestPair(pi);
-      } else if (((Moved_[pr.A] | Moved_[pr.B]) & kRequeryBit) != 0 && FatApart(pr)) [[unlikely]] {
+      } else if (((moved[pr.A] | moved[pr.B]) & kRequeryBit) != 0 && FatApart(pr)) [[unlikely]] {
         PairParted(pi);
       }
     }

@@ -146,7 +146,8 @@ class PhysicsWorld2D {
     uint32_t Settings = 0;  // Settings_ when it last qualified
     // Two circles whose answer cannot change before their travels
     // (Travel_) add up to this: the gap between them at the last test, less
-    // a margin for rounding. Boxes and new pairs are always tested.
+    // a margin for rounding. Boxes and new pairs are always tested, and
+    // every pair once after the settings change.
     double TestAt = -1.0;
     uint32_t SlotA = 0, SlotB = 0;  // its places in A's and B's lists
   };
@@ -312,6 +313,7 @@ class PhysicsWorld2D {
   std::vector<uint32_t> Order_;
 
   uint32_t Settings_ = 0;  // counts changes of the table, ignored pairs and bodies
+  uint32_t SettingsSeen_ = 0;  // Settings_ at the last pair pass
   int Constructed_ = 0;
   int Live_ = 0;
   int Touching_ = 0;
