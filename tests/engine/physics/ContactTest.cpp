@@ -137,6 +137,26 @@ TEST_F(Contacts, LeavingRaisesExitsAndComingBackRaisesEnters) {
   }
 }
 
+TEST_F(Contacts, ALeavingCollidersExitsComeInContactOrderWhateverOrderItsPairsWereFoundIn) {
+  BattleTable();
+  Collider2D* b1 = Circle("B1", {0, 0}, 0.5f, kBody);
+  Collider2D* sight = Circle("S", {50, 0}, 4.0f, kSight);  // older than B2 and B3
+  Circle("B2", {1, 0}, 0.5f, kBody);
+  Circle("B3", {2, 0}, 0.5f, kBody);
+  Frame();
+  b1->SetEnabled(false);  // B1 rejoins behind B3 and B2 in the bodies' list
+  Frame();
+  b1->SetEnabled(true);
+  Frame();
+  Take();
+  Move(sight, {1, 0});  // finds B3, B2, B1 in that order
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"B1 +S", "S +B1", "S +B2", "B2 +S", "S +B3", "B3 +S"}));
+  sight->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(Take(), (Lines{"B1 -S", "S -B1", "S -B2", "B2 -S", "S -B3", "B3 -S"}));
+}
+
 TEST_F(Contacts, DisablingAndEnablingBetweenStepsRaisesNothing) {
   Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
   Circle("B", {0.5f, 0}, 1.0f, kBody);
