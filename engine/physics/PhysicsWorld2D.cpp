@@ -680,11 +680,10 @@ const std::vector<uint32_t>& PhysicsWorld2D::ContactOrder(std::vector<OrderKey>&
   return order;
 }
 
-void PhysicsWorld2D::MoveByContact(std::vector<Event>& from, std::vector<Event>& to) {
+void PhysicsWorld2D::ContactOrder(const std::vector<Event>& events, std::vector<uint32_t>& order) {
   SortKeys_.clear();
-  for (uint32_t i = 0; i < from.size(); ++i) SortKeys_.push_back({from[i].Id[0], from[i].Id[1], i});
-  for (uint32_t i : ContactOrder(SortKeys_)) to.push_back(std::move(from[i]));
-  from.clear();
+  for (uint32_t i = 0; i < events.size(); ++i) SortKeys_.push_back({events[i].Id[0], events[i].Id[1], i});
+  order = ContactOrder(SortKeys_);
 }
 
 uint32_t PhysicsWorld2D::FindPair(uint32_t a, uint32_t b) const {
@@ -1005,21 +1004,25 @@ bool PhysicsWorld2D::IsTouching(const Collider2D& a, const Collider2D& b) const 
 
 void PhysicsWorld2D::Deliver() {
   bDelivering_ = true;
-  Batch_.clear();
-  for (Event& e : Pending_) Batch_.push_back(std::move(e));
-  Pending_.clear();
-  // The step's exits, then its enters, each by contact order.
-  MoveByContact(Exits_, Batch_);
-  MoveByContact(Enters_, Batch_);
-  for (size_t i = 0; i < Batch_.size(); ++i) {
-    Event e = std::move(Batch_[i]);  // a callback may grow the batch
-    DeliverEvent(e);
-    if (!Pending_.empty()) {
-      for (Event& p : Pending_) Batch_.push_back(std::move(p));
-      Pending_.clear();
-    }
+  // The exits of colliders that left before, the step's exits, then its
+  // enters, each by contact order; then, in turn, the exits of colliders
+  // that leave in the callbacks. Events are read where they lie: callbacks
+  // add only to Pending_, which is taken whole once the lists before it are
+  // done.
+  ContactOrder(Exits_, ExitOrder_);
+  ContactOrder(Enters_, EnterOrder_);
+  Batch_.swap(Pending_);
+  for (Event& e : Batch_) DeliverEvent(e);
+  for (uint32_t i : ExitOrder_) DeliverEvent(Exits_[i]);
+  for (uint32_t i : EnterOrder_) DeliverEvent(Enters_[i]);
+  while (!Pending_.empty()) {
+    Batch_.clear();
+    Batch_.swap(Pending_);
+    for (Event& e : Batch_) DeliverEvent(e);
   }
   Batch_.clear();
+  Exits_.clear();
+  Enters_.clear();
   bDelivering_ = false;
 }
 

@@ -197,8 +197,8 @@ class PhysicsWorld2D {
   // The keys' indices by contact order (ids), equal ones by index. Reorders
   // `keys`; the answer lives until the next call.
   const std::vector<uint32_t>& ContactOrder(std::vector<OrderKey>& keys);
-  // Appends `from` to `to` by contact order and empties it.
-  void MoveByContact(std::vector<Event>& from, std::vector<Event>& to);
+  // The indices of `events` by contact order.
+  void ContactOrder(const std::vector<Event>& events, std::vector<uint32_t>& order);
   void ListPair(uint32_t index, uint32_t pairIndex);
   void UnlistPair(uint32_t index, uint32_t slot);
 
@@ -306,7 +306,8 @@ class PhysicsWorld2D {
   std::vector<PairView> Views_;            // per proxy: what the pair pass reads
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
-  std::vector<Event> Batch_;               // what one delivery walks
+  std::vector<Event> Batch_;               // Pending_ as a delivery takes it
+  std::vector<uint32_t> ExitOrder_, EnterOrder_;  // Exits_ and Enters_ by contact order
   // Scratch of ContactOrder and its callers.
   std::vector<OrderKey> SortKeys_;
   std::vector<uint64_t> SortWords_;
