@@ -745,8 +745,9 @@ void PhysicsWorld2D::RebuildGrids() {
   bGridsDirty_ = false;
 }
 
-bool PhysicsWorld2D::UseGrid(MovingList& l) const {
+bool PhysicsWorld2D::UseGrid(MovingList& l, const RectF& box) const {
   if (l.Size() < kGridFrom) return false;
+  if (static_cast<size_t>(l.Grid.CellsCovered(box)) * kEntriesPerCell >= l.Size()) return false;
   if (l.bGridCurrent) return true;
   return ++l.Scans > kScansBeforeGrid;
 }
@@ -787,7 +788,7 @@ void PhysicsWorld2D::FindPairs(uint32_t index) {
   const bool bStatic = p.bStatic;
   for (uint32_t mask = Matrix_[p.Layer]; mask != 0; mask &= mask - 1) {
     const int layer = std::countr_zero(mask);
-    if (UseGrid(MovingByLayer_[layer]))
+    if (UseGrid(MovingByLayer_[layer], box))
       MovingGrid(layer).Query(box, GridStamps_, ++GridStamp_, consider);
     else
       ForEachMoving(fat, layer, consider);

@@ -12,9 +12,9 @@
 //   every step, and a tree's insert, rebalance and remove cost far more than
 //   a scan of the bounds when a collider leaves its fat bounds. A layer's
 //   list is looked up only by colliders of layers that meet it: it is
-//   scanned, unless it is large and looked up often enough while it stays
-//   the same to pay for sorting it into a grid (StaticGrid2D.h), kept until
-//   it changes.
+//   scanned, unless it is large and looked up often enough, by boxes narrow
+//   against its cells, while it stays the same to pay for sorting it into a
+//   grid (StaticGrid2D.h), kept until it changes.
 // - Pairs are candidates whose fat bounds overlap; they persist while they
 //   do, and carry whether the shapes touch. A pair is found again only when
 //   one of its proxies leaves its fat bounds, and tested again only when one
@@ -183,7 +183,13 @@ class PhysicsWorld2D {
   // at 99 heroes and 500 bullets).
   static constexpr size_t kGridFrom = 48;
   static constexpr int kScansBeforeGrid = 16;
-  bool UseGrid(MovingList& l) const;
+  // A box that covers a list's grid cells by the list's length over this is
+  // scanned instead, and does not count towards a build: a cell walked costs
+  // about what this many entries scanned do (four to a compare), so a sight
+  // circle reads a crowd's bodies faster than it walks their cells, where a
+  // bullet's bounds cover a cell or two.
+  static constexpr size_t kEntriesPerCell = 4;
+  bool UseGrid(MovingList& l, const RectF& box) const;
 
   PhysicsWorld2D();
   static b2AABB ToAABB(const Shape2D& s);

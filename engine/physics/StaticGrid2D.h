@@ -30,6 +30,12 @@ class StaticGrid2D {
   // Fills the grid with `items`; the cell size follows their mean extent.
   void Build(const std::vector<Item>& items);
 
+  // The cells a query of `box` walks, by the last build's cells (1 before
+  // the first).
+  int CellsCovered(const RectF& box) const {
+    return (CellX(box.x + box.w) - CellX(box.x) + 1) * (CellY(box.y + box.h) - CellY(box.y) + 1);
+  }
+
   // Calls `visit(proxy)` once for every item whose box overlaps `box`.
   // `stamps` is indexed by proxy slot (large enough for every slot) and
   // `stamp` new for each query, so an item in several cells is visited once.
