@@ -38,19 +38,13 @@ void Collider2D::ShapeChanged() { detail::PhysicsWorld2D::Get().ColliderChanged(
 void Collider2D::OnEnable() { detail::PhysicsWorld2D::Get().ColliderEnabled(*this); }
 void Collider2D::OnDisable() { detail::PhysicsWorld2D::Get().ColliderLeft(*this); }
 
-const Collider2D::ListenerCache& Collider2D::Listeners() {
-  const std::vector<Component*>& comps = GetGameObject().Components();
-  bool bSame = comps.size() == Listeners_.ComponentIds.size();
-  for (size_t i = 0; bSame && i < comps.size(); ++i) bSame = comps[i]->InstanceId() == Listeners_.ComponentIds[i];
-  if (!bSame) {
-    Listeners_.ComponentIds.clear();
-    Listeners_.Listeners.clear();
-    for (Component* c : comps) {
-      Listeners_.ComponentIds.push_back(c->InstanceId());
-      if (auto* l = dynamic_cast<ITriggerListener2D*>(c)) Listeners_.Listeners.emplace_back(c->Life(), l);
-    }
+void Collider2D::FindListeners() {
+  Listeners_.ComponentIds.clear();
+  Listeners_.Listeners.clear();
+  for (Component* c : GetGameObject().Components()) {
+    Listeners_.ComponentIds.push_back(c->InstanceId());
+    if (auto* l = dynamic_cast<ITriggerListener2D*>(c)) Listeners_.Listeners.emplace_back(c->Life(), l);
   }
-  return Listeners_;
 }
 
 }  // namespace engine

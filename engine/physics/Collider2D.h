@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Shape2D.h"
 
@@ -78,7 +79,14 @@ class Collider2D : public Component {
     std::vector<uint64_t> ComponentIds;
     std::vector<std::pair<std::shared_ptr<LifeToken>, ITriggerListener2D*>> Listeners;
   };
-  const ListenerCache& Listeners();
+  // Inline: every contact delivered asks, and the cache is nearly always
+  // current.
+  const ListenerCache& Listeners() {
+    if (!ListenersCurrent()) FindListeners();
+    return Listeners_;
+  }
+  bool ListenersCurrent() const;
+  void FindListeners();
 
   uint32_t Proxy_ = UINT32_MAX;  // slot in the physics world while it takes part
   uint32_t Epoch_ = 0;           // counts the times it left the physics
@@ -86,5 +94,13 @@ class Collider2D : public Component {
   std::vector<uint64_t> IgnoredWith_;  // instance ids of colliders it ignores
   ListenerCache Listeners_;
 };
+
+inline bool Collider2D::ListenersCurrent() const {
+  const std::vector<Component*>& comps = GetGameObject().Components();
+  if (comps.size() != Listeners_.ComponentIds.size()) return false;
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i]->InstanceId() != Listeners_.ComponentIds[i]) return false;
+  return true;
+}
 
 }  // namespace engine
