@@ -367,6 +367,7 @@ void PhysicsWorld2D::SetStatic(uint32_t index, bool bStatic) {
 
 void PhysicsWorld2D::Insert(uint32_t index, const b2AABB& box) {
   Proxy& p = Proxies_[index];
+  if (Population_[p.Layer]++ == 0) Occupied_ |= 1u << p.Layer;
   if (p.bStatic) {
     b2DynamicTree& tree = StaticTrees_[p.Layer];
     p.Tree = tree.CreateProxy(box, ToUserData(index));
@@ -399,6 +400,7 @@ void PhysicsWorld2D::Refit(uint32_t index, const b2AABB& box) {
 
 void PhysicsWorld2D::Withdraw(uint32_t index) {
   Proxy& p = Proxies_[index];
+  if (--Population_[p.Layer] == 0) Occupied_ &= ~(1u << p.Layer);
   if (p.bStatic) {
     StaticTrees_[p.Layer].DestroyProxy(p.Tree);
     p.Tree = -1;
@@ -786,7 +788,9 @@ void PhysicsWorld2D::FindPairs(uint32_t index) {
     if (other != index && PartnerStamps_[other] != stamp) Consider(index, other);
   };
   const bool bStatic = p.bStatic;
-  for (uint32_t mask = Matrix_[p.Layer]; mask != 0; mask &= mask - 1) {
+  // Only layers with colliders: the table lets most layers meet everything,
+  // and a battle fills few of them.
+  for (uint32_t mask = Matrix_[p.Layer] & Occupied_; mask != 0; mask &= mask - 1) {
     const int layer = std::countr_zero(mask);
     if (UseGrid(MovingByLayer_[layer], box))
       MovingGrid(layer).Query(box, GridStamps_, ++GridStamp_, consider);

@@ -270,6 +270,9 @@ class PhysicsWorld2D {
   std::set<std::pair<uint64_t, uint64_t>> Ignored_;  // (older id, newer id)
 
   std::array<b2DynamicTree, Physics2D::kLayerCount> StaticTrees_;
+  // Per layer: the colliders in its broadphase, and the layers with any.
+  std::array<uint32_t, Physics2D::kLayerCount> Population_{};
+  uint32_t Occupied_ = 0;
   std::array<MovingList, Physics2D::kLayerCount> MovingByLayer_;
   // Pair finding for moving colliders against static ones; the static trees
   // serve ray casts.
