@@ -180,8 +180,11 @@ class PhysicsWorld2D {
   // A list this long, once scanned kScansBeforeGrid times while it stays
   // the same, is sorted into its grid: a build (and its look-ups) costs
   // about as much as that many scans (measured: 4 and 40 cost more than 16
-  // at 99 heroes and 500 bullets).
-  static constexpr size_t kGridFrom = 48;
+  // at 99 heroes and 500 bullets). Shorter lists, a crowd's hundred bodies
+  // among them, are always scanned: four entries to a compare, a scan costs
+  // less than a build and the look-ups it serves before the list changes
+  // (measured at 99 heroes: 48 costs more than 128).
+  static constexpr size_t kGridFrom = 128;
   static constexpr int kScansBeforeGrid = 16;
   // A box that covers a list's grid cells by the list's length over this is
   // scanned instead, and does not count towards a build: a cell walked costs

@@ -56,7 +56,7 @@ TEST_F(Allocations, SteadyStepsAllocateNothing) {
     movers.push_back({hero->GetComponent<Rigidbody2D>(), {rng.Range(-15.0f, 15.0f), rng.Range(-15.0f, 15.0f)},
                       DirectionFromAngle(rng.Range(0.0f, 360.0f)) * 0.1f, 100});
   }
-  for (int i = 0; i < 120; ++i)
+  for (int i = 0; i < 160; ++i)
     movers.push_back({Listened("Bullet", 0.15f, kBullet), {rng.Range(-15.0f, 15.0f), rng.Range(-15.0f, 15.0f)},
                       DirectionFromAngle(rng.Range(0.0f, 360.0f)) * 0.3f, 50});
   auto step = [&](int from, int count) {

@@ -115,7 +115,7 @@ TEST_F(Reference, ContactsHeardMatchBruteForceOverRandomScenes) { RunScenes({60,
 
 // Layers of well over a hundred moving colliders, many of them leaving
 // their bounds at each step: the broadphase sorts them into grids.
-TEST_F(Reference, CrowdedLayersMatchBruteForce) { RunScenes({6, 420, 60, 16.0f}); }
+TEST_F(Reference, CrowdedLayersMatchBruteForce) { RunScenes({6, 720, 60, 20.0f}); }
 
 void Reference::RunScenes(const SceneSize& size) {
   constexpr int kLayers[] = {kWall, kBody, kBullet, kSight};
