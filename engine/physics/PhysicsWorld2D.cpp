@@ -302,7 +302,7 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   Proxy& p = Proxies_[index];
   // Its exits by contact order, whatever order the broadphase found its
   // pairs in: only the announced contacts are sorted, and their events are
-  // made in that order. From the back: RemovePair edits the list.
+  // made in that order.
   SortKeys_.clear();
   for (size_t k = 0; k < p.Pairs.size(); ++k) {
     const Pair& pr = Pairs_[p.Pairs[k]];
@@ -313,7 +313,20 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
     const uint32_t pi = p.Pairs[k];
     AddEvent(Pending_, Pairs_[pi], pi, false).Sides = Pairs_[pi].Announced;
   }
-  while (!p.Pairs.empty()) RemovePair(p.Pairs.back(), nullptr);
+  // RemovePair for each, from the back, with the proxy's own list emptied at
+  // once rather than pair by pair.
+  for (size_t k = p.Pairs.size(); k-- > 0;) {
+    const uint32_t pi = p.Pairs[k];
+    Pair& pr = Pairs_[pi];
+    if (pr.bTouching) --Touching_;
+    if (pr.A == index)
+      UnlistPair(pr.B, pr.SlotB);
+    else
+      UnlistPair(pr.A, pr.SlotA);
+    pr = Pair{};
+    FreePairs_.push_back(pi);
+  }
+  p.Pairs.clear();
   Withdraw(index);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
