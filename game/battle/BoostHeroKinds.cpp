@@ -100,6 +100,7 @@ void BHeroMaxHP::OnRemove() {
 BHeroPunch::BHeroPunch(BoostInfo BData, int InstigatorIDToSet)
     : ABoostImplementation(std::move(BData), InstigatorIDToSet) {
   PunchDamage = GetFVal(1);
+  bTouchesHeroes = true;
 }
 
 void BHeroPunch::OnHeroTrigger(Hero* OtherHero, engine::Vec2 NVec) {

@@ -284,6 +284,9 @@ void Hero::HeroBoosts::UpdateHeroSpeed() {
 
 void Hero::HeroBoosts::OnHeroTrigger(Hero* OtherHero, engine::Vec2 NVec) {
   for (const std::vector<BoostPtr>* list : {&Boosts, &TickingBoosts}) {
+    // A crowd's heroes touch all the time and few kinds react: a list with
+    // none of them would only see no-ops, so it is not copied at all.
+    if (std::none_of(list->begin(), list->end(), [](const BoostPtr& b) { return b && b->bTouchesHeroes; })) continue;
     const std::vector<BoostPtr> copy = *list;
     for (const BoostPtr& b : copy)
       if (b && OtherHero && OtherHero->Alive()) b->OnHeroTrigger(OtherHero, NVec);

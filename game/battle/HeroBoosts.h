@@ -53,6 +53,9 @@ class Hero::ABoostImplementation {
   float StartTime = 0.0f;
   float ElapsedTime = 0.0f;
   BoostInfo Data;
+  // Set by every kind that overrides OnHeroTrigger: the boost set hands a
+  // touch only to lists that hold such a boost.
+  bool bTouchesHeroes = false;
 
   ABoostImplementation(BoostInfo BData, int InstigatorIDToSet);
   virtual ~ABoostImplementation() = default;
