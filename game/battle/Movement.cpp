@@ -58,26 +58,29 @@ engine::NavMeshAgent* Movement::Agent() const {
 
 void Movement::Update() {
   const float dt = engine::Time::DeltaTime();
+  // Read once: nothing turns the hero between the aim and the turn.
+  const float current = CurrentAngle();
   engine::GameObject* target = TrackMe.Get();
-  if (target && TrackEndTime > Now())
-    Look(target->GetTransform().Position().XY() - GetTransform().Position().XY());
-  else
+  if (target && TrackEndTime > Now()) {
+    const engine::Vec2 toTarget = target->GetTransform().Position().XY() - GetTransform().Position().XY();
+    AimRotationValue = current + SignedAngle(Facing(), toTarget);
+  } else {
     TrackMe = nullptr;
-  SmoothTurn(dt);
+  }
+  SmoothTurn(dt, current);
   if (!bAIAgent) UpdateArrows(dt);
   UpdatePush(dt);
 }
 
 void Movement::Look(engine::Vec2 Direction) { AimRotationValue = CurrentAngle() + SignedAngle(Facing(), Direction); }
 
-void Movement::SmoothTurn(float DeltaTime) {
+void Movement::SmoothTurn(float DeltaTime, float Current) {
   // Towards the aim by the shorter way from wherever the hero stands now:
   // the aim was taken relative to an earlier angle, and once the rotation
   // wraps past 360 a plain interpolation of the two numbers would spin the
   // hero a whole turn the long way round.
   const float t = engine::Clamp01(DeltaTime * RotationSpeed);
-  const float current = CurrentAngle();
-  GetTransform().SetRotation(current + engine::DeltaAngle(current, AimRotationValue) * t);
+  GetTransform().SetRotation(Current + engine::DeltaAngle(Current, AimRotationValue) * t);
 }
 
 void Movement::UpdateArrows(float DeltaTime) {

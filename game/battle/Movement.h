@@ -95,7 +95,8 @@ class Movement : public CollisionLayer {
 
  private:
   void Look(engine::Vec2 Direction);
-  void SmoothTurn(float DeltaTime);
+  // Current is CurrentAngle(), read by the caller.
+  void SmoothTurn(float DeltaTime, float Current);
   void UpdateArrows(float DeltaTime);
   void UpdatePush(float DeltaTime);
   // Moves the player's hero by Distance along the unit Direction, stopping
