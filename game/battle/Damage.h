@@ -35,6 +35,10 @@ class Damage : public CollisionLayer {
     a.Field("bApplyImpulse", bApplyImpulse);
   }
 
+  // The collider's object's first Damage (what GetComponent<Damage> gives),
+  // or null; remembered per collider while the object's components stay.
+  static Damage* OfCollider(engine::Collider2D& Other);
+
   int Layer() const override { return Constants::Layers::Damage; }
   float DMG() const { return DamageAmount; }
 

@@ -127,6 +127,6 @@ void Health::ApplyImpulseIfNeed(const Damage& DComp) {
   if (Movement* move = owner->MoveComp.Get()) move->Impulse(direction, kImpulseSpeed, kImpulseTime);
 }
 
-void Health::OnTriggerEnter2D(engine::Collider2D& Other) { TakeDamage(Other.GetComponent<Damage>()); }
+void Health::OnTriggerEnter2D(engine::Collider2D& Other) { TakeDamage(Damage::OfCollider(Other)); }
 
 }  // namespace game

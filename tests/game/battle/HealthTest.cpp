@@ -167,6 +167,23 @@ TEST_F(HealthTest, DamageArrivesThroughTheTriggerLayers) {
   EXPECT_EQ(P.HP->HP(), 85.0f);
 }
 
+TEST_F(HealthTest, AContactsDamagePartFollowsItsObjectsComponents) {
+  engine::GameObject* go = engine::GameObject::Create("Carrier");
+  engine::Collider2D* c = go->AddComponent<engine::CircleCollider2D>();
+  EXPECT_EQ(Damage::OfCollider(*c), nullptr);
+  Damage* first = go->AddComponent<Damage>();
+  EXPECT_EQ(Damage::OfCollider(*c), first) << "added after a miss";
+  Damage* second = go->AddComponent<Damage>();
+  EXPECT_EQ(Damage::OfCollider(*c), first) << "the first one, as a component search gives";
+  engine::Destroy(first);
+  EXPECT_EQ(Damage::OfCollider(*c), go->GetComponent<Damage>()) << "until the end of the frame";
+  Frames();
+  EXPECT_EQ(Damage::OfCollider(*c), second) << "the first one released";
+  engine::Destroy(second);
+  Frames();
+  EXPECT_EQ(Damage::OfCollider(*c), nullptr);
+}
+
 TEST_F(HealthTest, NewMaximumKeepsTheShareAndTheRecordFollows) {
   P.HP->UpdateHP(-50, 1);
   Changes.clear();
