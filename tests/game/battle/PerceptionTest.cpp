@@ -2,6 +2,7 @@
 // lists per layer, the player mark, the hero choice and the pickups.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/battle/PickupItem.h"
 #include "tests/game/battle/AITestFixture.h"
@@ -114,6 +115,32 @@ TEST_F(PerceptionTest, PickupsAreTheFirstActiveInSightOfTheirKind) {
   EXPECT_EQ(B.Sight->ObjectsInSight->at(L::PickupItem).size(), 3u);
   EXPECT_EQ(B.Sight->GetPickupNearby(true), lateHeal);
   EXPECT_EQ(B.Sight->GetPickupNearby(false), lateOrb);
+}
+
+TEST_F(PerceptionTest, ExitsTakeTheirOwnEntryAndKeepTheOrder) {
+  Parts a = Enter(2, {3, 0});
+  Parts b = Enter(3, {4, 0});
+  Parts c = Enter(4, {5, 0});
+  Parts d = Enter(5, {6, 0});
+  auto listed = [this] {
+    std::vector<engine::GameObject*> out;
+    for (const auto& h : B.Sight->ObjectsInSight->at(L::Hero)) out.push_back(h.Get());
+    return out;
+  };
+  auto moveTo = [this](Parts& p, engine::Vec2 at) {
+    p.Go()->GetTransform().SetPosition({at.x, at.y, 0});
+    Frames();
+  };
+  engine::Destroy(c.Go());
+  Frames();
+  moveTo(b, {30, 0});
+  EXPECT_EQ(listed(), (std::vector{a.Go(), d.Go()})) << "after a destroyed one was dropped";
+  moveTo(b, {4, 0});
+  moveTo(a, {30, 0});
+  EXPECT_EQ(listed(), (std::vector{d.Go(), b.Go()}));
+  moveTo(a, {3, 0});
+  moveTo(b, {30, 0});
+  EXPECT_EQ(listed(), (std::vector{d.Go(), a.Go()}));
 }
 
 TEST_F(PerceptionTest, ListsLiveFromBeginPlayToEndPlay) {
