@@ -242,18 +242,24 @@ TEST_F(BoostTest, DamageOverTimeAsksForWholeShares) {
 }
 
 TEST_F(BoostTest, PunchHurtsAndPushesTheTouchedHero) {
-  Parts p = Hatless(0);
-  Parts q = Hatless(1, 100.0f, {3, 0});
-  Give(p, Rec("HPunch", {-1, -10}));
-  Frames(1);
-  p.H->Boosts->OnHeroTrigger(q.H, {-2.5f, 0.0f});
-  EXPECT_FLOAT_EQ(q.HP->HP(), 90.0f);
-  EXPECT_FLOAT_EQ(q.Move->ImpulseSpeed, 50.0f);
-  EXPECT_FLOAT_EQ(q.Move->ImpulseRemainedTime, 0.1f);
-  EXPECT_GT(q.Move->ImpulseDirection.x, 0.0f) << "away from the puncher";
-  p.H->Boosts->OnHeroTrigger(q.H, {0.0f, 0.0f});
-  EXPECT_FLOAT_EQ(q.HP->HP(), 80.0f);
-  EXPECT_NEAR(std::hypot(q.Move->ImpulseDirection.x, q.Move->ImpulseDirection.y), 1.0f, 1e-4f);
+  // A lasting punch and a ticking one, each beside a kind that ignores touches.
+  const float durations[] = {-1.0f, 999.0f};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(durations[i]);
+    Parts p = Hatless(2 * i, 100.0f, {0, 20.0f * i});
+    Parts q = Hatless(2 * i + 1, 100.0f, {3, 20.0f * i});
+    Give(p, Rec("HSpeed", {durations[i], 1.2f}));
+    Give(p, Rec("HPunch", {durations[i], -10}));
+    Frames(1);
+    p.H->Boosts->OnHeroTrigger(q.H, {-2.5f, 0.0f});
+    EXPECT_FLOAT_EQ(q.HP->HP(), 90.0f);
+    EXPECT_FLOAT_EQ(q.Move->ImpulseSpeed, 50.0f);
+    EXPECT_FLOAT_EQ(q.Move->ImpulseRemainedTime, 0.1f);
+    EXPECT_GT(q.Move->ImpulseDirection.x, 0.0f) << "away from the puncher";
+    p.H->Boosts->OnHeroTrigger(q.H, {0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(q.HP->HP(), 80.0f);
+    EXPECT_NEAR(std::hypot(q.Move->ImpulseDirection.x, q.Move->ImpulseDirection.y), 1.0f, 1e-4f);
+  }
 }
 
 struct BitCase {
