@@ -259,7 +259,7 @@ void Autoplay::Snapshot() {
     const Health* hp = hero->HPComp.Get();
     s.HP = hp ? hp->HP() : 0.0f;
     s.Level = hero->Level();
-    s.Kills = hero->Kills();
+    s.Kills = hero->_killsEncryptor.Peek();
   }
   Heroes_.resize(n);
 }

@@ -33,6 +33,8 @@ std::int32_t IntEncryptor::Value() {
   return plain;
 }
 
+std::int32_t IntEncryptor::Peek() const { return WrapSub(_value, _increment); }
+
 void IntEncryptor::Value(std::int32_t value) {
   _value = value;
   _increment = 0;

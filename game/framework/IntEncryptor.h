@@ -24,6 +24,9 @@ class IntEncryptor {
 
   // Reads the plain value and masks it again with a new offset.
   std::int32_t Value();
+  // Reads the plain value and leaves the mask as it is (a read every frame
+  // need not draw a new offset each time).
+  std::int32_t Peek() const;
   // Stores a new value, masked.
   void Value(std::int32_t value);
 

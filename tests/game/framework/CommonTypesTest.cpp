@@ -92,6 +92,9 @@ TEST(IntEncryptor, KeepsTheValueWhileTheMaskChanges) {
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(e.Value(), 5);
     EXPECT_EQ(e.RawValue() - e.RawIncrement(), 5);
+    const std::int32_t raw = e.RawValue();
+    EXPECT_EQ(e.Peek(), 5);
+    EXPECT_EQ(e.RawValue(), raw) << "a peek keeps the mask";
     if (e.RawValue() != last) ++changes;
     last = e.RawValue();
   }
@@ -99,6 +102,7 @@ TEST(IntEncryptor, KeepsTheValueWhileTheMaskChanges) {
 
   for (std::int32_t v : {-1, 0, 1, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
     e.Value(v);
+    EXPECT_EQ(e.Peek(), v);
     EXPECT_EQ(e.Value(), v);
     EXPECT_EQ(e.Value(), v);
   }
