@@ -49,7 +49,14 @@ float Movement::CurrentAngle() const { return Angle360(GetTransform().Rotation()
 
 engine::Vec2 Movement::Facing() const { return GetTransform().Up(); }
 
-engine::Vec2 Movement::GetMoveXYDirection() const { return engine::Rotate({0.0f, 1.0f}, LookMoveDifferenceAngle); }
+engine::Vec2 Movement::GetMoveXYDirection() const {
+  if (!bMoveXYKnown_ || MoveXYAngle_ != LookMoveDifferenceAngle) {
+    bMoveXYKnown_ = true;
+    MoveXYAngle_ = LookMoveDifferenceAngle;
+    MoveXYDirection_ = engine::Rotate({0.0f, 1.0f}, LookMoveDifferenceAngle);
+  }
+  return MoveXYDirection_;
+}
 
 engine::NavMeshAgent* Movement::Agent() const {
   const Hero* owner = Owner.Get();

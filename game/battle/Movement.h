@@ -104,6 +104,13 @@ class Movement : public CollisionLayer {
   void OffsetStep(engine::Vec2 Direction, float Distance);
   void Slide(const engine::RaycastHit2D& Hit, engine::Vec2 Direction, float Distance);
   engine::NavMeshAgent* Agent() const;
+
+  // GetMoveXYDirection's last answer: the model asks every frame, and the
+  // angle changes only when the player's hero steps (a bot's never does).
+  // Equal angles (0 and -0 too) turn (0, 1) to the same bits.
+  mutable bool bMoveXYKnown_ = false;
+  mutable float MoveXYAngle_ = 0.0f;
+  mutable engine::Vec2 MoveXYDirection_;
 };
 
 }  // namespace game

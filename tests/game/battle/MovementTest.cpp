@@ -65,6 +65,16 @@ TEST_F(MovementTest, MovesAlongTheUnitInputBySpeedFactorAndTurnsThatWay) {
   }
 }
 
+TEST_F(MovementTest, TheMoveDirectionFollowsEveryChangeOfTheAngle) {
+  Parts p = Player();
+  for (float angle : {0.0f, 90.0f, 90.0f, -0.0f, -135.5f, 0.0f}) {
+    p.Move->LookMoveDifferenceAngle = angle;
+    const engine::Vec2 expected = engine::Rotate({0.0f, 1.0f}, angle);
+    EXPECT_EQ(p.Move->GetMoveXYDirection().x, expected.x) << angle;
+    EXPECT_EQ(p.Move->GetMoveXYDirection().y, expected.y) << angle;
+  }
+}
+
 TEST_F(MovementTest, NoInputNoMoveAndTheArrowHides) {
   Parts p = Player();
   engine::GameObject* arrow = engine::GameObject::Create("MoveArrow");
