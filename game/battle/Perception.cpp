@@ -13,13 +13,14 @@ namespace game {
 namespace L = Constants::Layers;
 
 void Perception::ClearSight() {
-  if (ObjectsInSight) ObjectsInSight->clear();
+  if (Sight_) Sight_->clear();
+  Lists_.fill(nullptr);
   Pickups_.clear();
   PlayerHero = {};
 }
 
 void Perception::BeginPlay() {
-  if (!ObjectsInSight) ObjectsInSight.emplace();
+  if (!Sight_) Sight_.emplace();
   ClearSight();
   if (engine::CircleCollider2D* c = CCollider.Get()) c->SetEnabled(true);
   SetEnabled(true);
@@ -42,11 +43,13 @@ Hero* Perception::OwnPawn() const {
 Perception::ObjectList* Perception::ListFor(engine::GameObject* GO) {
   const Hero* own = OwnPawn();
   if (!GO || (own && GO == &own->GetGameObject())) return nullptr;
-  if (!ObjectsInSight) {
+  if (!Sight_) {
     engine::Log::Error(kNoDict, this);
     return nullptr;
   }
-  return &(*ObjectsInSight)[GO->Layer()];
+  ObjectList*& list = Lists_[static_cast<size_t>(GO->Layer())];
+  if (!list) list = &(*Sight_)[GO->Layer()];
+  return list;
 }
 
 void Perception::MarkPlayer(engine::Collider2D& Other, engine::GameObject& GO, bool bEnter) {
@@ -75,9 +78,9 @@ void Perception::OnTriggerEnter2D(engine::Collider2D& Other) {
 
 void Perception::OnTriggerExit2D(engine::Collider2D& Other) {
   engine::GameObject* go = Other.IsAlive() ? &Other.GetGameObject() : nullptr;
-  if (!go && ObjectsInSight) {
+  if (!go && Sight_) {
     // A destroyed collider: its object reads absent, so drop what reads absent.
-    for (auto& [layer, objects] : *ObjectsInSight) {
+    for (auto& [layer, objects] : *Sight_) {
       if (layer == L::PickupItem && Pickups_.size() == objects.size()) {
         // In step with the pickups looked up at their entry.
         size_t kept = 0;
@@ -129,9 +132,9 @@ engine::GameObject* Perception::ProcessHeroes(const ObjectList& List, engine::Ve
 }
 
 engine::GameObject* Perception::GetNearesstHero(engine::Vec3 Position, int PlayerHeroPriority) const {
-  if (!ObjectsInSight) return nullptr;
-  auto it = ObjectsInSight->find(L::Hero);
-  if (it == ObjectsInSight->end() || it->second.empty()) return nullptr;
+  if (!Sight_) return nullptr;
+  auto it = Sight_->find(L::Hero);
+  if (it == Sight_->end() || it->second.empty()) return nullptr;
   const ObjectList& heroes = it->second;
   engine::GameObject* player = PlayerHero.Get();
   switch (PlayerHeroPriority) {
@@ -147,9 +150,9 @@ engine::GameObject* Perception::GetNearesstHero(engine::Vec3 Position, int Playe
 }
 
 engine::GameObject* Perception::GetPickupNearby(bool bHPPortion) const {
-  if (!ObjectsInSight) return nullptr;
-  auto it = ObjectsInSight->find(L::PickupItem);
-  if (it == ObjectsInSight->end()) return nullptr;
+  if (!Sight_) return nullptr;
+  auto it = Sight_->find(L::PickupItem);
+  if (it == Sight_->end()) return nullptr;
   const ObjectList& list = it->second;
   const bool bKnown = Pickups_.size() == list.size();
   for (size_t i = 0; i < list.size(); ++i) {

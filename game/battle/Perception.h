@@ -12,6 +12,7 @@
 //   earlier one on ties); priority 1 takes the player's hero in sight
 //   first, -1 skips it when another is in sight.
 // - A pickup is the first in sight, not the nearest.
+#include <array>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -45,8 +46,11 @@ class Perception : public CollisionLayer, public engine::ITriggerListener2D {
   }
 
   engine::Handle<AIAgent> AI;
-  std::optional<std::map<int, ObjectList>> ObjectsInSight;
   engine::Handle<engine::GameObject> PlayerHero;
+
+  // Per layer, the objects in sight in the order they came in; none before
+  // the first BeginPlay. Only the contacts change them.
+  const std::optional<std::map<int, ObjectList>>& ObjectsInSight() const { return Sight_; }
 
   int Layer() const override { return Constants::Layers::Perception; }
 
@@ -74,8 +78,12 @@ class Perception : public CollisionLayer, public engine::ITriggerListener2D {
   // The pickup of each entry of the pickup layer's list, looked up once when
   // it came in (same order): the brain asks for pickups at every tick, and a
   // component search per entry and question was most of its cost. A list
-  // changed from outside (sizes differ) is searched as before.
+  // out of step with them (sizes differ) is searched as before.
   std::vector<engine::Handle<PickupItem>> Pickups_;
+  std::optional<std::map<int, ObjectList>> Sight_;
+  // Each layer's list in Sight_ once asked for (map entries stay put until
+  // the sight is cleared): every contact of a crowd asks for one.
+  std::array<ObjectList*, 32> Lists_{};
 };
 
 }  // namespace game

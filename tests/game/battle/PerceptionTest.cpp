@@ -40,7 +40,7 @@ TEST_F(PerceptionTest, NearestEnemyIsByDistanceWithTiesToTheEarlier) {
     Parts second = Enter(3, {0, c.Second});
     engine::GameObject* expected = c.Expected == 0 ? first.Go() : second.Go();
     EXPECT_EQ(Nearest(0), expected);
-    EXPECT_EQ(B.Sight->GetNearestFromList(L::Hero, B.Sight->ObjectsInSight->at(L::Hero), {}, nullptr), expected);
+    EXPECT_EQ(B.Sight->GetNearestFromList(L::Hero, B.Sight->ObjectsInSight()->at(L::Hero), {}, nullptr), expected);
     engine::DestroyImmediate(first.Go());
     engine::DestroyImmediate(second.Go());
     Frames();
@@ -49,8 +49,8 @@ TEST_F(PerceptionTest, NearestEnemyIsByDistanceWithTiesToTheEarlier) {
 
 TEST_F(PerceptionTest, OwnPawnDeadHeroesAndTheSameTeamAreNoEnemies) {
   Frames();
-  ASSERT_TRUE(B.Sight->ObjectsInSight);
-  const auto& sight = *B.Sight->ObjectsInSight;
+  ASSERT_TRUE(B.Sight->ObjectsInSight());
+  const auto& sight = *B.Sight->ObjectsInSight();
   EXPECT_TRUE(!sight.contains(L::Hero) || sight.at(L::Hero).empty()) << "its own pawn is never listed";
 
   Parts dead = Enter(2, {3, 0});
@@ -79,7 +79,7 @@ TEST_F(PerceptionTest, PlayerPriorityAndTheMark) {
   Frames();
   EXPECT_EQ(B.Sight->PlayerHero.Get(), nullptr) << "out of sight";
   EXPECT_EQ(Nearest(1), enemy.Go());
-  EXPECT_EQ(B.Sight->ObjectsInSight->at(L::Hero).size(), 1u);
+  EXPECT_EQ(B.Sight->ObjectsInSight()->at(L::Hero).size(), 1u);
 }
 
 TEST_F(PerceptionTest, PickupsAreTheFirstActiveInSightOfTheirKind) {
@@ -96,7 +96,7 @@ TEST_F(PerceptionTest, PickupsAreTheFirstActiveInSightOfTheirKind) {
   Frames();
   EXPECT_EQ(B.Sight->GetPickupNearby(false), farOrb) << "first in sight, not the nearest";
   EXPECT_EQ(B.Sight->GetPickupNearby(true), heal);
-  EXPECT_EQ(B.Sight->GetNearestFromList(L::PickupItem, B.Sight->ObjectsInSight->at(L::PickupItem), {}, nullptr),
+  EXPECT_EQ(B.Sight->GetNearestFromList(L::PickupItem, B.Sight->ObjectsInSight()->at(L::PickupItem), {}, nullptr),
             nearOrb);
 
   farOrb->SetActive(false);  // a taken orb
@@ -112,7 +112,7 @@ TEST_F(PerceptionTest, PickupsAreTheFirstActiveInSightOfTheirKind) {
   engine::GameObject* lateHeal = pickup({1, 1}, PickupItem::kHealCode);
   engine::GameObject* lateOrb = pickup({1, -1}, PickupItem::kXPCode);
   Frames();
-  EXPECT_EQ(B.Sight->ObjectsInSight->at(L::PickupItem).size(), 3u);
+  EXPECT_EQ(B.Sight->ObjectsInSight()->at(L::PickupItem).size(), 3u);
   EXPECT_EQ(B.Sight->GetPickupNearby(true), lateHeal);
   EXPECT_EQ(B.Sight->GetPickupNearby(false), lateOrb);
 }
@@ -124,7 +124,7 @@ TEST_F(PerceptionTest, ExitsTakeTheirOwnEntryAndKeepTheOrder) {
   Parts d = Enter(5, {6, 0});
   auto listed = [this] {
     std::vector<engine::GameObject*> out;
-    for (const auto& h : B.Sight->ObjectsInSight->at(L::Hero)) out.push_back(h.Get());
+    for (const auto& h : B.Sight->ObjectsInSight()->at(L::Hero)) out.push_back(h.Get());
     return out;
   };
   auto moveTo = [this](Parts& p, engine::Vec2 at) {
@@ -145,9 +145,9 @@ TEST_F(PerceptionTest, ExitsTakeTheirOwnEntryAndKeepTheOrder) {
 
 TEST_F(PerceptionTest, ListsLiveFromBeginPlayToEndPlay) {
   Enter(2, {5, 0});
-  ASSERT_EQ(B.Sight->ObjectsInSight->at(L::Hero).size(), 1u);
+  ASSERT_EQ(B.Sight->ObjectsInSight()->at(L::Hero).size(), 1u);
   B.Sight->EndPlay();
-  EXPECT_TRUE(B.Sight->ObjectsInSight->empty());
+  EXPECT_TRUE(B.Sight->ObjectsInSight()->empty());
   EXPECT_FALSE(B.Sight->CCollider->Enabled());
 
   // A sight that never began refuses contacts.
@@ -155,11 +155,11 @@ TEST_F(PerceptionTest, ListsLiveFromBeginPlayToEndPlay) {
   engine::LogCapture log;
   Enter(4, {-18, 0});
   EXPECT_EQ(log.Count(engine::LogLevel::Error, Perception::kNoDict), 1);
-  EXPECT_FALSE(other.Sight->ObjectsInSight);
+  EXPECT_FALSE(other.Sight->ObjectsInSight());
 
   B.Sight->BeginPlay();
   Frames();
-  EXPECT_EQ(B.Sight->ObjectsInSight->at(L::Hero).size(), 1u) << "enabling the sight again enters what is there";
+  EXPECT_EQ(B.Sight->ObjectsInSight()->at(L::Hero).size(), 1u) << "enabling the sight again enters what is there";
 }
 
 }  // namespace
