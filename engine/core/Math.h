@@ -3,7 +3,9 @@
 // z is free (draw height, sorting), angles are degrees counter-clockwise
 // about z. Plain aggregates, no hidden normalisation; single precision.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -133,5 +135,10 @@ inline float DeltaAngle(float a, float b) {
   return d - 180.0f;
 }
 inline bool Approximately(float a, float b, float eps = 1e-5f) { return std::fabs(a - b) <= eps; }
+
+// The same bits: what a memo that must give back exactly what a computation
+// gave compares (unlike ==, it tells -0 from +0 and a NaN equals itself).
+inline bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+inline bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 }  // namespace engine

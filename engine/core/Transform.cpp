@@ -58,7 +58,18 @@ float Transform::Rotation() const { return LocalRotation_ + (Parent_ ? Parent_->
 
 void Transform::SetRotation(float degrees) {
   LocalRotation_ = degrees - (Parent_ ? Parent_->Rotation() : 0.0f);
-  Changed();
+  Changed(kAncestorMark);
+}
+
+void Transform::WatchPoint() {
+  if (Marks_ & kPointMark) return;
+  Marks_ |= kPointMark;
+  MarkAncestors();
+}
+
+void Transform::MarkAncestors() {
+  // Stops at a marked ancestor: its own ancestors were marked with it.
+  for (Transform* t = Parent_; t && !(t->Marks_ & kAncestorMark); t = t->Parent_) t->Marks_ |= kAncestorMark;
 }
 
 Vec2 Transform::LossyScale() const {
@@ -105,6 +116,7 @@ bool Transform::SetParent(Transform* parent, bool bKeepWorld) {
 
   Parent_ = parent;
   Changed();
+  if (Marks_ != 0) MarkAncestors();  // a new chain above a watched point
   if (parent) {
     parent->Children_.push_back(this);
     Scene& target = parent->Owner_->GetScene();

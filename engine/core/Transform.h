@@ -16,6 +16,17 @@
 // - `Version()` changes whenever a local value or the parent is set (even to
 //   the value it had): a reader that saw the same version of this transform
 //   and of each ancestor knows the world pose is what it computed then.
+// - Point watching: a reader that keeps the world positions of many objects
+//   (a crowd's nearest-enemy searches) marks their transforms once with
+//   `WatchPoint()`. `PointEpoch()` then advances at every change that can
+//   move a marked point, make it vanish or change whether it counts: its
+//   local position or parent set, any local value of one of its ancestors
+//   set, its object's active flag set, any object or component destroyed,
+//   and whatever a caller reports with `TouchPoints()`. The
+//   marked transform's own rotation and scale move no point and are not
+//   counted. A reader that saw one epoch and sees it again knows that none
+//   of its points changed. Marks are never taken back: a stale mark only
+//   advances the epoch needlessly.
 // - One watcher (the physics, which parks colliders that stand still) can
 //   mark a transform with a slot of its own; the next change of the
 //   transform (a local value, the parent, its object's layer) or its
@@ -35,6 +46,7 @@ class Transform {
   explicit Transform(GameObject& owner) : Owner_(&owner) {}
   ~Transform() {
     if (WatchSlot_ != 0) Notify();
+    if (Marks_ != 0) TouchPoints();
   }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
@@ -44,17 +56,17 @@ class Transform {
   Vec3 LocalPosition() const { return LocalPosition_; }
   void SetLocalPosition(Vec3 p) {
     LocalPosition_ = p;
-    Changed();
+    Changed(kPointMark | kAncestorMark);
   }
   float LocalRotation() const { return LocalRotation_; }
   void SetLocalRotation(float degrees) {
     LocalRotation_ = degrees;
-    Changed();
+    Changed(kAncestorMark);
   }
   Vec2 LocalScale() const { return LocalScale_; }
   void SetLocalScale(Vec2 s) {
     LocalScale_ = s;
-    Changed();
+    Changed(kAncestorMark);
   }
   uint32_t Version() const { return Version_; }
 
@@ -67,6 +79,15 @@ class Transform {
     if (WatchSlot_ != 0) [[unlikely]]
       Notify();
   }
+
+  // Marks this transform's world position as watched (see the rules).
+  void WatchPoint();
+  bool IsWatchedPoint() const { return (Marks_ & kPointMark) != 0; }
+  // Whether any mark of point watching is on this transform.
+  bool IsMarked() const { return Marks_ != 0; }
+  static uint64_t PointEpoch() { return PointEpoch_; }
+  // Something a point reader reads besides the transforms changed.
+  static void TouchPoints() { ++PointEpoch_; }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -86,7 +107,7 @@ class Transform {
   void Translate(Vec3 worldDelta) { SetPosition(Position() + worldDelta); }
   void Rotate(float degrees) {
     LocalRotation_ += degrees;
-    Changed();
+    Changed(kAncestorMark);
   }
 
   Transform* Parent() const { return Parent_; }
@@ -111,11 +132,19 @@ class Transform {
   friend class World;
   friend class GameObject;
 
-  void Changed() {
+  static constexpr uint8_t kPointMark = 1;     // a watched point
+  static constexpr uint8_t kAncestorMark = 2;  // above a watched point
+
+  // `moves`: the marks for which this change can move a watched point.
+  void Changed(uint8_t moves = kPointMark | kAncestorMark) {
     ++Version_;
+    if (Marks_ & moves) [[unlikely]]
+      TouchPoints();
     if (WatchSlot_ != 0) [[unlikely]]
       Notify();
   }
+  // Marks every ancestor as above a watched point.
+  void MarkAncestors();
   void Notify() {
     if (Watcher_) Watcher_(*this);
     WatchSlot_ = 0;
@@ -129,7 +158,9 @@ class Transform {
   Vec2 LocalScale_{1.0f, 1.0f};
   uint32_t Version_ = 0;
   uint32_t WatchSlot_ = 0;  // 0: not watched
+  uint8_t Marks_ = 0;       // point watching
   static inline WatchFn Watcher_ = nullptr;
+  static inline uint64_t PointEpoch_ = 1;
 };
 
 }  // namespace engine

@@ -194,6 +194,9 @@ void World::RefreshActive(GameObject& go) {
 
 void World::MarkDestroyed(Object& object) {
   if (!object.IsAlive()) return;
+  // Whatever dies may be, or hold up, a watched point (a hero whose health
+  // component goes loses its life).
+  Transform::TouchPoints();
   if (GameObject* go = AsGameObject(object)) {
     ForSubtree(*go, [](GameObject& g) {
       // Index loop: death callbacks and the destructors of stopped task

@@ -89,8 +89,7 @@ engine::Vec3 BrawlState::GetPlayerPos() const {
   return player ? player->GetTransform().Position() : engine::Vec3{};
 }
 
-Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, const engine::GameObject* StopPast) const {
-  if (!Subject) return nullptr;
+Hero* BrawlState::ScanNearestEnemy(const Hero* Subject) const {
   const int subjectID = Subject->PlayerID();
   const bool bPlayer = subjectID == 0;
   const engine::Vec3 from = Subject->WorldPosition();
@@ -99,15 +98,9 @@ Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, const engine::GameObject
   const std::pair<int, int> screen = cam ? ExtensionMethods::ScreenSizeNow() : std::pair<int, int>{0, 0};
   Hero* best = nullptr;
   float bestSqr = 1e10f;
-  bool bPast = false;
-  // The live heroes in spawn order, walked in place: every gun range of a
-  // crowd asks this at its enters and exits, so it allocates nothing.
+  // The live heroes in spawn order, walked in place: it allocates nothing.
   for (const auto& handle : HeroesInBrawl) {
-    // Past StopPast's hero, a best that is another one stays another one:
-    // only a strictly nearer hero replaces it, and StopPast's hero is behind.
-    if (bPast && (!best || &best->GetGameObject() != StopPast)) return best;
     Hero* h = handle.Get();
-    if (StopPast && h && &h->GetGameObject() == StopPast) bPast = true;
     if (!h || h->PlayerID() == subjectID) continue;
     const engine::Vec3 at = h->WorldPosition();  // once: the player's screen test needs it too
     const engine::Vec3 d = at - from;
@@ -125,11 +118,40 @@ Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, const engine::GameObject
   return best;
 }
 
-Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const { return ScanNearestEnemy(Subject, nullptr); }
+Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
+  if (!Subject) return nullptr;
+  // A crowd's gun ranges ask for the same heroes again and again within a
+  // step, while nothing the scan reads changes: the answer is kept with the
+  // point epoch (every hero and the camera are watched points; a life that
+  // begins or ends, a team set and a destruction advance it too) and the
+  // values the epoch does not cover.
+  Hero::NearestAnswer key;
+  key.Epoch = engine::Transform::PointEpoch();
+  key.Asker = this;
+  key.Heroes = HeroesInBrawl.size();
+  key.SqrReach = SqrAIMaxTrackingDistance;
+  if (Subject->PlayerID() == 0) {
+    if (const engine::Camera* cam = engine::Camera::Main()) {
+      key.Cam = cam;
+      key.CamSize = cam->OrthographicSize;
+      key.CamZoom = cam->Zoom;
+      key.Screen = ExtensionMethods::ScreenSizeNow();
+    }
+  }
+  Hero::NearestAnswer& memo = Subject->NearestAnswer_;
+  if (memo.Epoch == key.Epoch && memo.Asker == key.Asker && memo.Heroes == key.Heroes &&
+      engine::SameBits(memo.SqrReach, key.SqrReach) && memo.Cam == key.Cam && engine::SameBits(memo.CamSize, key.CamSize) &&
+      engine::SameBits(memo.CamZoom, key.CamZoom) && memo.Screen == key.Screen)
+    return memo.Nearest;
+  if (key.Cam) const_cast<engine::Camera*>(key.Cam)->GetTransform().WatchPoint();
+  key.Nearest = ScanNearestEnemy(Subject);
+  memo = key;
+  return key.Nearest;
+}
 
 bool BrawlState::IsNearestEnemy(const Hero* Subject, const engine::GameObject* Candidate) const {
   if (!Candidate) return false;
-  const Hero* nearest = ScanNearestEnemy(Subject, Candidate);
+  const Hero* nearest = GetNearestEnemy(Subject);
   return nearest && &nearest->GetGameObject() == Candidate;
 }
 

@@ -76,9 +76,9 @@ class BrawlState {
   // The player's in-match level; 10 without a player hero.
   int GetPlayerHeroLevel() const;
   engine::Vec3 GetPlayerPos() const;
+  // Kept per subject while nothing it was read from has changed.
   Hero* GetNearestEnemy(const Hero* Subject) const;
-  // Whether GetNearestEnemy(Subject) is the hero on Candidate. The scan
-  // stops once the answer is known: past the candidate with another best.
+  // Whether GetNearestEnemy(Subject) is the hero on Candidate.
   bool IsNearestEnemy(const Hero* Subject, const engine::GameObject* Candidate) const;
   std::vector<Hero*> GetLiveHeroes(bool bExceptPlayer) const;
   int CountAliveHeroes() const;
@@ -95,9 +95,8 @@ class BrawlState {
   static float Now();
 
  private:
-  // The nearest-enemy scan; with StopPast, it may end early with a hero
-  // that is known not to be the answer once StopPast's hero is behind it.
-  Hero* ScanNearestEnemy(const Hero* Subject, const engine::GameObject* StopPast) const;
+  // The nearest-enemy scan itself.
+  Hero* ScanNearestEnemy(const Hero* Subject) const;
 };
 
 }  // namespace game

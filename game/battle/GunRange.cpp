@@ -19,6 +19,7 @@ void GunRange::BeginPlay(Gun* GComp, float Range, int TeamIDToSet) {
   TeamID = TeamIDToSet;
   Cam = engine::Camera::Main();
   if (!EnemiesInRange) EnemiesInRange.emplace();
+  ListChanged();
   CurrentRange = Range;
   if (engine::CircleCollider2D* c = CCollider.Get()) {
     c->SetEnabled(true);
@@ -66,6 +67,7 @@ void GunRange::UpdateRange(float Range) {
 void GunRange::EndPlay() {
   if (EnemiesInRange) EnemiesInRange->clear();
   HeroesInRange_.clear();
+  ListChanged();
   if (engine::CircleCollider2D* c = CCollider.Get()) c->SetEnabled(false);
   bActive = false;
   EnemyUpdateRoutineHandle.Stop();
@@ -76,6 +78,7 @@ void GunRange::EndPlay() {
 void GunRange::OnDisable() {
   if (EnemiesInRange) EnemiesInRange->clear();
   HeroesInRange_.clear();
+  ListChanged();
 }
 
 engine::Task GunRange::EnemyUpdateRoutine() {
@@ -93,9 +96,18 @@ void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
     return;
   }
   if (HeroesInRange_.size() != EnemiesInRange->size()) HeroesInRange_.clear();  // changed from outside
+  const TargetAnswer key = AnswerKey();
+  const bool bCurrent = SameSources(Answer_, key);
   EnemiesInRange->push_back(&Other.GetGameObject());
   if (HeroesInRange_.size() + 1 == EnemiesInRange->size())
     HeroesInRange_.emplace_back(Hero::OfCollider(Other));
+  ListChanged();
+  // The newcomer is last: it takes over only by beating the answer, as in a
+  // whole scan.
+  if (bCurrent && HeroesInRange_.size() == EnemiesInRange->size()) {
+    Beats(EnemiesInRange->size() - 1, key, Answer_.Best, Answer_.BestSqr);
+    Answer_.List = ListVersion_;
+  }
   UpdateTracking();
 }
 
@@ -107,39 +119,69 @@ void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
   engine::GameObject* go = &Other.GetGameObject();
   for (auto it = EnemiesInRange->begin(); it != EnemiesInRange->end(); ++it) {
     if (it->Get() == go) {
+      const bool bCurrent = SameSources(Answer_, AnswerKey());
       if (HeroesInRange_.size() == EnemiesInRange->size())
         HeroesInRange_.erase(HeroesInRange_.begin() + (it - EnemiesInRange->begin()));
       EnemiesInRange->erase(it);
+      ListChanged();
+      // Another entry leaving takes nothing from the first nearest; the
+      // answer leaving (or its twin entry) needs a new scan.
+      if (bCurrent && go != Answer_.Best) Answer_.List = ListVersion_;
       break;
     }
   }
   UpdateTracking();
 }
 
+GunRange::TargetAnswer GunRange::AnswerKey() const {
+  TargetAnswer key;
+  key.Epoch = engine::Transform::PointEpoch();
+  key.List = ListVersion_;
+  key.Team = TeamID;
+  key.Me = Position_.Get(GetTransform());
+  if (const engine::Camera* cam = Cam.Get()) {
+    key.Cam = cam;
+    key.CamSize = cam->OrthographicSize;
+    key.CamZoom = cam->Zoom;
+    // One size for the whole scan: it cannot change while the scan runs.
+    key.Screen = ExtensionMethods::ScreenSizeNow();
+  }
+  return key;
+}
+
+bool GunRange::SameSources(const TargetAnswer& a, const TargetAnswer& b) {
+  return a.Epoch == b.Epoch && a.List == b.List && a.Team == b.Team && engine::SameBits(a.Me, b.Me) &&
+         a.Cam == b.Cam && engine::SameBits(a.CamSize, b.CamSize) && engine::SameBits(a.CamZoom, b.CamZoom) &&
+         a.Screen == b.Screen;
+}
+
+bool GunRange::Beats(size_t i, const TargetAnswer& key, engine::GameObject*& best, float& bestSqr) const {
+  engine::GameObject* go = (*EnemiesInRange)[i].Get();
+  if (!go) return false;
+  const bool bHeroesKnown = HeroesInRange_.size() == EnemiesInRange->size();
+  const Hero* hero = bHeroesKnown ? HeroesInRange_[i].Get() : go->GetComponent<Hero>();
+  if (!hero || !hero->Alive() || hero->TeamID() == key.Team) return false;
+  // The hero sits on the entered object, so its memorised position is the
+  // object's; and one that cannot beat the best so far needs no screen test.
+  const engine::Vec3 at = hero->WorldPosition();
+  const float sqr = (at - key.Me).SqrLength();
+  if (best && !(sqr < bestSqr)) return false;
+  if (!ExtensionMethods::IsOnScreen(key.Cam, at, key.Screen)) return false;
+  best = go;
+  bestSqr = sqr;
+  return true;
+}
+
 engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
   if (!EnemiesInRange) return nullptr;
-  const engine::Camera* cam = Cam.Get();
-  // One size for the whole scan: it cannot change while the scan runs.
-  const std::pair<int, int> screen = cam ? ExtensionMethods::ScreenSizeNow() : std::pair<int, int>{0, 0};
-  const engine::Vec3 me = Position_.Get(GetTransform());
-  engine::GameObject* best = nullptr;
-  float bestSqr = 0.0f;
-  const bool bHeroesKnown = HeroesInRange_.size() == EnemiesInRange->size();
-  for (size_t i = 0; i < EnemiesInRange->size(); ++i) {
-    engine::GameObject* go = (*EnemiesInRange)[i].Get();
-    if (!go) continue;
-    const Hero* hero = bHeroesKnown ? HeroesInRange_[i].Get() : go->GetComponent<Hero>();
-    if (!hero || !hero->Alive() || hero->TeamID() == TeamID) continue;
-    // The hero sits on the entered object, so its memorised position is the
-    // object's; and one that cannot beat the best so far needs no screen test.
-    const engine::Vec3 at = hero->WorldPosition();
-    const float sqr = (at - me).SqrLength();
-    if (best && !(sqr < bestSqr)) continue;
-    if (!ExtensionMethods::IsOnScreen(cam, at, screen)) continue;
-    best = go;
-    bestSqr = sqr;
-  }
-  return best;
+  TargetAnswer key = AnswerKey();
+  if (SameSources(Answer_, key)) return Answer_.Best;
+  for (size_t i = 0; i < EnemiesInRange->size(); ++i) Beats(i, key, key.Best, key.BestSqr);
+  // The camera is a watched point from the first answer that read it.
+  if (key.Cam) const_cast<engine::Camera*>(key.Cam)->GetTransform().WatchPoint();
+  // Entries changed from outside are not followed by the enters and exits.
+  if (HeroesInRange_.size() == EnemiesInRange->size()) Answer_ = key;
+  return key.Best;
 }
 
 void GunRange::UpdateTracking() {

@@ -13,8 +13,10 @@
 // - The player (team 0) shows a range ring. The hero keeps one ring for the
 //   whole match: a revive reuses it, and a ring handed back to its pool is
 //   replaced by a fresh one at the next start.
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -89,6 +91,33 @@ class GunRange : public CollisionLayer, public engine::ITriggerListener2D {
   std::vector<engine::Handle<Hero>> HeroesInRange_;
   // The circle's own position, read at every scan.
   PositionMemo Position_;
+
+  // The last target answer, with what it was read from: the point epoch
+  // covers the heroes and the camera, List the entries, the rest is
+  // compared by value. A crowd's enters and exits come many to a step while
+  // nobody moves, so most answers are kept, and an enter or an exit that
+  // leaves the answer standing keeps it current.
+  struct TargetAnswer {
+    uint64_t Epoch = 0;  // 0: none
+    uint64_t List = 0;
+    int Team = 0;
+    engine::Vec3 Me;
+    const engine::Camera* Cam = nullptr;
+    float CamSize = 0.0f;
+    float CamZoom = 0.0f;
+    std::pair<int, int> Screen{};
+    engine::GameObject* Best = nullptr;
+    float BestSqr = 0.0f;
+  };
+  mutable TargetAnswer Answer_;
+  // Advanced at every change of EnemiesInRange made here.
+  uint64_t ListVersion_ = 0;
+  // What an answer read now would be read from (Best left empty).
+  TargetAnswer AnswerKey() const;
+  static bool SameSources(const TargetAnswer& a, const TargetAnswer& b);
+  // Whether entry i is a target that beats best (the scan's own test).
+  bool Beats(size_t i, const TargetAnswer& key, engine::GameObject*& best, float& bestSqr) const;
+  void ListChanged() { ++ListVersion_; }
   void EnsureRingPool();
 };
 

@@ -21,9 +21,15 @@ float Health::RoundHalfToEven(float Value) {
 void Health::BeginPlay(float HealthtoSet, int TeamIDToSet) {
   TeamID = TeamIDToSet;
   MaxHP = HealthtoSet;
-  CurrentHP = HealthtoSet;
+  SetCurrentHP(HealthtoSet);
   Percent = 1.0f;
   OnHealthChange.Invoke(HealthtoSet, HealthtoSet, -1);
+}
+
+void Health::SetCurrentHP(float Value) {
+  const float before = CurrentHP;
+  CurrentHP = Value;
+  NoteLife(before);
 }
 
 float Health::ProceedDeltaHPValue(float DeltaHP) const {
@@ -44,11 +50,12 @@ bool Health::UpdateHP(float DeltaHP, int InstigatorID) {
   if (value < 0.0f && owner && owner->PlayerID() == 0 && feedback) feedback->PlayHurtEffect(kHurtEffectDuration);
 
   CurrentHP += value;
+  NoteLife(old);
   // A hit that the coefficients cancel (an invincible hero) shows nothing.
   if (InstigatorID != -1 && value == 0.0f) return false;
 
   DeltaHPVFX(DeltaHP);
-  CurrentHP = RoundHalfToEven(engine::Clamp(CurrentHP, 0.0f, MaxHP));
+  SetCurrentHP(RoundHalfToEven(engine::Clamp(CurrentHP, 0.0f, MaxHP)));
   Percent = MaxHP > 0.0f ? CurrentHP / MaxHP : 0.0f;
 
   // A killing blow shows the whole hit, not only what was left.
@@ -99,7 +106,7 @@ void Health::ShowDeltaUIHP(int Delta) {
 void Health::SetMaxHP(float NewMaxHP) {
   if (Hero* owner = Owner.Get(); owner && owner->BHeroData.Hero) owner->BHeroData.Hero->Health = NewMaxHP;
   // An unset maximum keeps no proportion: the hero stays where it is.
-  if (MaxHP > 0.0f) CurrentHP = RoundHalfToEven(CurrentHP / MaxHP * NewMaxHP);
+  if (MaxHP > 0.0f) SetCurrentHP(RoundHalfToEven(CurrentHP / MaxHP * NewMaxHP));
   MaxHP = NewMaxHP;
   UpdateHP(0.0f, -1);
 }

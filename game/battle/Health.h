@@ -24,6 +24,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/events/Event.h"
 #include "engine/physics/TriggerListener2D.h"
 #include "game/battle/CollisionLayer.h"
@@ -49,6 +50,9 @@ class Health : public CollisionLayer, public engine::ITriggerListener2D {
   engine::Event<Constants::Delegates::OnHealthChange> OnHealthChange;
   engine::Handle<Hero> Owner;
   float MaxHP = 100.0f;
+  // Written through the methods below (SetCurrentHP for a plain set): the
+  // match keeps answers that depend on who is alive, and a direct write
+  // would not tell them.
   float CurrentHP = 100.0f;
   float Percent = 1.0f;
   // Factor on every loss, written by the boost set; 0 makes the hero invincible.
@@ -84,6 +88,8 @@ class Health : public CollisionLayer, public engine::ITriggerListener2D {
   // A new maximum, HP kept in proportion; the hero record's Health follows
   // so that later revives start from it.
   void SetMaxHP(float NewMaxHP);
+  // CurrentHP set as it is: no coefficients, effects or events.
+  void SetCurrentHP(float Value);
   // One hit of a damage carrier; always false (UpdateHP tells acceptance).
   bool TakeDamage(Damage* DComp);
 
@@ -95,6 +101,12 @@ class Health : public CollisionLayer, public engine::ITriggerListener2D {
 
   // Seeds the knock-back's random source (the match draws the seed).
   void SeedRandom(uint64_t Seed) { Rand_.Seed(Seed); }
+
+  // After a write of CurrentHP that had the value Before: a life that began
+  // or ended advances the point epoch.
+  void NoteLife(float Before) const {
+    if ((Before > 0.0f) != (CurrentHP > 0.0f)) engine::Transform::TouchPoints();
+  }
 
   // Nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
   static float RoundHalfToEven(float Value);

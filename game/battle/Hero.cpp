@@ -114,6 +114,11 @@ std::string Hero::ToString() const {
 
 // ---- start, revive and leaving play
 
+void Hero::OnCreate() {
+  // Gun ranges and the match keep answers about where the heroes stand.
+  GetTransform().WatchPoint();
+}
+
 void Hero::Start() {
   if (Health* hp = HPComp.Get())
     Listen(hp->OnHealthChange, [this](float Now, float Then, int InstigatorID) { OnHealthChangeE(Now, Then, InstigatorID); });
@@ -134,6 +139,7 @@ void Hero::OnDestroy() {
 void Hero::BeginPlay(const FBrawlHero& BHeroDataToSet, HeroController* ControllerToSet) {
   Experience = Resource(ResType::NONE, 0, GetNextLevelExpReq());
   BHeroData = FBrawlHero::CopyOf(&BHeroDataToSet);
+  engine::Transform::TouchPoints();  // the player and team read by the nearest-enemy answers
   Boosts = std::make_shared<HeroBoosts>();
   Boosts->BeginPlay(this);
   Controller = ControllerToSet;

@@ -26,9 +26,12 @@
 // - Missing optional parts are skipped wherever they are used; a missing
 //   record (hero, gun, hat) gives no boosts of its own.
 // - Team identifier equals player identifier in every match set-up.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -46,11 +49,13 @@
 #include "game/framework/IntEncryptor.h"
 
 namespace engine {
+class Camera;
 class NavMeshAgent;
 }
 
 namespace game {
 
+class BrawlState;
 class Gun;
 class HeroController;
 class Perception;
@@ -165,6 +170,7 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   void OnTriggerEnter2D(engine::Collider2D& Other) override;
 
  protected:
+  void OnCreate() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -176,6 +182,23 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   // health contact of a crowd asks for it, and it stays while it lives.
   engine::Handle<engine::Collider2D> OwnCollider_;
   PositionMemo Position_;
+
+  // The match's last answer to "this hero's nearest enemy" (BrawlState's),
+  // with what it was read from: the point epoch covers the heroes and the
+  // camera, the rest is checked by value.
+  friend class BrawlState;
+  struct NearestAnswer {
+    uint64_t Epoch = 0;  // 0: none
+    const BrawlState* Asker = nullptr;
+    size_t Heroes = 0;
+    float SqrReach = 0.0f;
+    const engine::Camera* Cam = nullptr;
+    float CamSize = 0.0f;
+    float CamZoom = 0.0f;
+    std::pair<int, int> Screen{};
+    Hero* Nearest = nullptr;
+  };
+  mutable NearestAnswer NearestAnswer_;
 };
 
 // Registers the hero's components and the minimal parts it uses by name for

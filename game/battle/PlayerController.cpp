@@ -107,7 +107,7 @@ void PlayerController::ApplyCampaignBoosts() {
   Hero* pawn = Pawn.Get();
   if (Health* hp = pawn ? pawn->HPComp.Get() : nullptr; hp && saved->RemainedHP > 0.0f) {
     // What was left is what the hero has: set, not dealt as a hit.
-    hp->CurrentHP = std::round(std::clamp(saved->RemainedHP, 0.0f, hp->MaxHP));
+    hp->SetCurrentHP(std::round(std::clamp(saved->RemainedHP, 0.0f, hp->MaxHP)));
     hp->Percent = hp->MaxHP > 0.0f ? hp->CurrentHP / hp->MaxHP : 0.0f;
     hp->OnHealthChange.Invoke(hp->CurrentHP, hp->MaxHP, -1);
   }

@@ -148,3 +148,55 @@ TEST_F(TransformTest, EverySetterChangesTheVersion) {
     EXPECT_NE(t.Version(), before);
   }
 }
+
+TEST_F(TransformTest, PointEpochAdvancesWhenAWatchedPointCanMove) {
+  // Readers keep answers about watched points while the epoch holds: a
+  // change that can move a point must advance it, and the point's own turn
+  // (a hero facing its target many times a step) must not.
+  GameObject* grand = GameObject::Create("G");
+  GameObject* parent = GameObject::Create("P");
+  GameObject* point = GameObject::Create("Point");
+  GameObject* child = GameObject::Create("C");
+  GameObject* other = GameObject::Create("O");
+  GameObject* elsewhere = GameObject::Create("E");
+  parent->GetTransform().SetParent(&grand->GetTransform(), false);
+  point->GetTransform().SetParent(&parent->GetTransform(), false);
+  child->GetTransform().SetParent(&point->GetTransform(), false);
+  Transform& p = point->GetTransform();
+  p.WatchPoint();
+  struct Case {
+    const char* What;
+    std::function<void()> Change;
+    bool bAdvances;
+  };
+  const Case cases[] = {
+      {"the point's local position", [&] { p.SetLocalPosition({1, 0, 0}); }, true},
+      {"the point's world position", [&] { p.SetPosition({2, 0, 0}); }, true},
+      {"the point's rotation", [&] { p.SetRotation(30.0f); }, false},
+      {"the point's local rotation and turn", [&] {
+         p.SetLocalRotation(5.0f);
+         p.Rotate(1.0f);
+       }, false},
+      {"the point's scale", [&] { p.SetLocalScale({2, 2}); }, false},
+      {"a parent's rotation", [&] { parent->GetTransform().SetLocalRotation(10.0f); }, true},
+      {"a grandparent's scale", [&] { grand->GetTransform().SetLocalScale({3, 3}); }, true},
+      {"a grandparent's position", [&] { grand->GetTransform().SetLocalPosition({0, 1, 0}); }, true},
+      {"a child of the point", [&] { child->GetTransform().SetLocalPosition({1, 1, 0}); }, false},
+      {"an unrelated transform", [&] { other->GetTransform().SetLocalRotation(45.0f); }, false},
+      {"the point's object turned off", [&] { point->SetActive(false); }, true},
+      {"and on", [&] { point->SetActive(true); }, true},
+      {"an unwatched object turned off", [&] { other->SetActive(false); }, false},
+      {"the point moved under another parent", [&] { p.SetParent(&other->GetTransform(), false); }, true},
+      {"its new parent turned", [&] { other->GetTransform().SetLocalRotation(90.0f); }, true},
+      {"something destroyed", [&] { Destroy(elsewhere); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const uint64_t before = Transform::PointEpoch();
+    c.Change();
+    EXPECT_EQ(Transform::PointEpoch() != before, c.bAdvances);
+  }
+  const uint64_t before = Transform::PointEpoch();
+  Transform::TouchPoints();
+  EXPECT_NE(Transform::PointEpoch(), before);
+}

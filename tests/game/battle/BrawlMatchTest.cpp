@@ -14,6 +14,7 @@
 #include "engine/loop/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderHook.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -460,6 +461,28 @@ TEST_F(BrawlMatch, NearestEnemyByScreenForThePlayerAndByDistanceForBots) {
   EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[0]);
   onlyNearest(3);
   onlyNearest(1);
+  // The answers are kept between questions: a life, an object turned off
+  // and the camera's view each change them at once.
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]);
+  heroes[2]->HPComp->SetCurrentHP(0.0f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[1]);
+  onlyNearest(0);
+  heroes[2]->HPComp->SetCurrentHP(50.0f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]);
+  heroes[2]->GetGameObject().SetActive(false);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[1]);
+  heroes[2]->GetGameObject().SetActive(true);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]);
+  engine::Camera* cam = engine::Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  const float size = cam->OrthographicSize;
+  cam->OrthographicSize = size * 1.25f;  // hero 4 comes on screen
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[4]);
+  cam->OrthographicSize = size;
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]);
+  cam->GetTransform().SetPosition(cam->GetTransform().Position() + engine::Vec3{0, 3, 0});  // and so it does here
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[4]);
+
   EXPECT_EQ(State->GetNearestEnemy(nullptr), nullptr);
   EXPECT_FALSE(State->IsNearestEnemy(nullptr, &heroes[1]->GetGameObject()));
   EXPECT_FALSE(State->IsNearestEnemy(heroes[0], nullptr));

@@ -68,6 +68,33 @@ TEST_F(GunRangeTest, TargetsTheNearestVisibleEnemy) {
   EXPECT_FALSE(me.G->bEnemyInRange());
 }
 
+// The target is kept between enters and exits: each must still give what a
+// whole new look would, through arrivals, departures and a death.
+TEST_F(GunRangeTest, TheTargetFollowsEveryEnterExitAndLife) {
+  Cam->OrthographicSize = 2.0f;
+  Parts me = Ranged(0, {});
+  Parts a = Other(1, {2.0f, 0.0f}, 1);
+  Frames(2);
+  const auto target = [&] { return RangeOf(me)->EnemyInRange.Get(); };
+  EXPECT_EQ(target(), a.Go());
+  Parts b = Other(2, {1.0f, 0.0f}, 2);
+  Frames(2);
+  EXPECT_EQ(target(), b.Go()) << "a nearer newcomer";
+  Parts c = Other(3, {3.0f, 0.0f}, 3);
+  Frames(2);
+  EXPECT_EQ(target(), b.Go()) << "a farther newcomer";
+  b.HP->SetCurrentHP(0.0f);
+  Parts d = Other(4, {2.5f, 0.5f}, 4);
+  Frames(2);
+  EXPECT_EQ(target(), a.Go()) << "the dead target, at the next enter";
+  a.Go()->GetTransform().SetPosition({9.0f, 0.0f, 0.0f});
+  Frames(2);
+  EXPECT_EQ(target(), d.Go()) << "the target left";
+  c.Go()->GetTransform().SetPosition({9.0f, 1.0f, 0.0f});
+  Frames(2);
+  EXPECT_EQ(target(), d.Go()) << "another one left";
+}
+
 TEST_F(GunRangeTest, EndPlayEmptiesAndStops) {
   Parts me = Ranged(0, {});
   Parts enemy = Other(1, {2.0f, 0.0f}, 1);

@@ -107,7 +107,7 @@ TEST_F(HealthTest, CoefficientsScaleChangesAndZeroDamageMakesInvincible) {
     SCOPED_TRACE(c.What);
     P.HP->DamageCoef = c.DamageCoef;
     P.HP->HealCoef = c.HealCoef;
-    P.HP->CurrentHP = c.Start;
+    P.HP->SetCurrentHP(c.Start);
     Changes.clear();
     const int hurtBefore = Played(Health::kHurtVFX);
     EXPECT_EQ(P.HP->UpdateHP(c.Delta, c.Instigator), c.bAccepted);
@@ -118,7 +118,7 @@ TEST_F(HealthTest, CoefficientsScaleChangesAndZeroDamageMakesInvincible) {
 }
 
 TEST_F(HealthTest, HealsPickTheirEffectBySizeAndStopAtTheMaximum) {
-  P.HP->CurrentHP = 50;
+  P.HP->SetCurrentHP(50);
   EXPECT_TRUE(P.HP->UpdateHP(0.4f, -1));  // rounds to nothing
   EXPECT_EQ(P.HP->HP(), 50.0f);
   EXPECT_EQ(Played(Health::kHealSmallVFX), 1);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 namespace game::test {
 namespace {
 
-bool SameBits(engine::Vec3 a, engine::Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using engine::SameBits;
 
 class PositionMemoTest : public ::testing::Test {
  protected:

@@ -124,7 +124,7 @@ class SafeIslandTest : public HeroTest {
     Frames(1);
   }
   void SetHealthShare(float share) {
-    P.HP->CurrentHP = P.HP->MaxHP * share;
+    P.HP->SetCurrentHP(P.HP->MaxHP * share);
     P.HP->Percent = share;
   }
   int HealsApplied() const {
@@ -540,7 +540,7 @@ TEST_F(IslandRun, WonLocationStopsOnTheIslandAndCarriesTheHeroToTheNext) {
   PlayerCtl()->ApplyBoost("Armour", true, 0);
   PlayerCtl()->ApplyBoost("Armour", true, 0);
   PlayerCtl()->ApplyBoost(CampaignCarry::kNeverCarried, true, 0);
-  Player()->HPComp->CurrentHP = 70.0f;
+  Player()->HPComp->SetCurrentHP(70.0f);
   WinLocation();
   ASSERT_TRUE(state->bSafeIsland);
   EXPECT_EQ(Location(), 1) << "the match end moved the progress on";
