@@ -24,7 +24,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool bActive) {
   if (bActiveSelf_ == bActive) return;
   bActiveSelf_ = bActive;
-  if (Transform_.IsWatchedPoint()) Transform::TouchPoints();
+  if (bActive && Transform_.IsWatchedPoint()) Transform::TouchPoints();
   World::Get().RefreshActive(*this);
 }
 

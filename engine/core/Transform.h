@@ -19,14 +19,16 @@
 // - Point watching: a reader that keeps the world positions of many objects
 //   (a crowd's nearest-enemy searches) marks their transforms once with
 //   `WatchPoint()`. `PointEpoch()` then advances at every change that can
-//   move a marked point, make it vanish or change whether it counts: its
-//   local position or parent set, any local value of one of its ancestors
-//   set, its object's active flag set, any object or component destroyed,
-//   and whatever a caller reports with `TouchPoints()`. The
-//   marked transform's own rotation and scale move no point and are not
-//   counted. A reader that saw one epoch and sees it again knows that none
-//   of its points changed. Marks are never taken back: a stale mark only
-//   advances the epoch needlessly.
+//   move a marked point or make one appear: its local position or parent
+//   set, any local value of one of its ancestors set, its object turned on,
+//   any object or component destroyed, and whatever a caller reports with
+//   `TouchPoints()`. The marked transform's own rotation and scale move no
+//   point and are not counted. A point whose object is turned off has left,
+//   which is not counted either: a reader checks that the points its answer
+//   names are still on (the departure of any other point cannot change, say,
+//   which one is nearest). A reader that saw one epoch and sees it again
+//   knows that none of its points moved or came. Marks are never taken
+//   back: a stale mark only advances the epoch needlessly.
 // - One watcher (the physics, which parks colliders that stand still) can
 //   mark a transform with a slot of its own; the next change of the
 //   transform (a local value, the parent, its object's layer) or its

@@ -123,8 +123,9 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   // A crowd's gun ranges ask for the same heroes again and again within a
   // step, while nothing the scan reads changes: the answer is kept with the
   // point epoch (every hero and the camera are watched points; a life that
-  // begins or ends, a team set and a destruction advance it too) and the
-  // values the epoch does not cover.
+  // begins, a team set and a destruction advance it too) and the values the
+  // epoch does not cover. A hero that died or was turned off since leaves
+  // the answer standing unless it is the answer.
   Hero::NearestAnswer key;
   key.Epoch = engine::Transform::PointEpoch();
   key.Asker = this;
@@ -141,7 +142,8 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   Hero::NearestAnswer& memo = Subject->NearestAnswer_;
   if (memo.Epoch == key.Epoch && memo.Asker == key.Asker && memo.Heroes == key.Heroes &&
       engine::SameBits(memo.SqrReach, key.SqrReach) && memo.Cam == key.Cam && engine::SameBits(memo.CamSize, key.CamSize) &&
-      engine::SameBits(memo.CamZoom, key.CamZoom) && memo.Screen == key.Screen)
+      engine::SameBits(memo.CamZoom, key.CamZoom) && memo.Screen == key.Screen &&
+      (!memo.Nearest || memo.Nearest->Alive()))
     return memo.Nearest;
   if (key.Cam) const_cast<engine::Camera*>(key.Cam)->GetTransform().WatchPoint();
   key.Nearest = ScanNearestEnemy(Subject);

@@ -97,7 +97,7 @@ void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
   }
   if (HeroesInRange_.size() != EnemiesInRange->size()) HeroesInRange_.clear();  // changed from outside
   const TargetAnswer key = AnswerKey();
-  const bool bCurrent = SameSources(Answer_, key);
+  const bool bCurrent = AnswerStands(key);
   EnemiesInRange->push_back(&Other.GetGameObject());
   if (HeroesInRange_.size() + 1 == EnemiesInRange->size())
     HeroesInRange_.emplace_back(Hero::OfCollider(Other));
@@ -105,7 +105,7 @@ void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
   // The newcomer is last: it takes over only by beating the answer, as in a
   // whole scan.
   if (bCurrent && HeroesInRange_.size() == EnemiesInRange->size()) {
-    Beats(EnemiesInRange->size() - 1, key, Answer_.Best, Answer_.BestSqr);
+    Consider(EnemiesInRange->size() - 1, Answer_);
     Answer_.List = ListVersion_;
   }
   UpdateTracking();
@@ -119,7 +119,7 @@ void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
   engine::GameObject* go = &Other.GetGameObject();
   for (auto it = EnemiesInRange->begin(); it != EnemiesInRange->end(); ++it) {
     if (it->Get() == go) {
-      const bool bCurrent = SameSources(Answer_, AnswerKey());
+      const bool bCurrent = AnswerStands(AnswerKey());
       if (HeroesInRange_.size() == EnemiesInRange->size())
         HeroesInRange_.erase(HeroesInRange_.begin() + (it - EnemiesInRange->begin()));
       EnemiesInRange->erase(it);
@@ -149,34 +149,35 @@ GunRange::TargetAnswer GunRange::AnswerKey() const {
   return key;
 }
 
-bool GunRange::SameSources(const TargetAnswer& a, const TargetAnswer& b) {
-  return a.Epoch == b.Epoch && a.List == b.List && a.Team == b.Team && engine::SameBits(a.Me, b.Me) &&
-         a.Cam == b.Cam && engine::SameBits(a.CamSize, b.CamSize) && engine::SameBits(a.CamZoom, b.CamZoom) &&
-         a.Screen == b.Screen;
+bool GunRange::AnswerStands(const TargetAnswer& key) const {
+  const TargetAnswer& a = Answer_;
+  return a.Epoch == key.Epoch && a.List == key.List && a.Team == key.Team && engine::SameBits(a.Me, key.Me) &&
+         a.Cam == key.Cam && engine::SameBits(a.CamSize, key.CamSize) && engine::SameBits(a.CamZoom, key.CamZoom) &&
+         a.Screen == key.Screen && (!a.BestHero || a.BestHero->Alive());
 }
 
-bool GunRange::Beats(size_t i, const TargetAnswer& key, engine::GameObject*& best, float& bestSqr) const {
+void GunRange::Consider(size_t i, TargetAnswer& answer) const {
   engine::GameObject* go = (*EnemiesInRange)[i].Get();
-  if (!go) return false;
+  if (!go) return;
   const bool bHeroesKnown = HeroesInRange_.size() == EnemiesInRange->size();
   const Hero* hero = bHeroesKnown ? HeroesInRange_[i].Get() : go->GetComponent<Hero>();
-  if (!hero || !hero->Alive() || hero->TeamID() == key.Team) return false;
+  if (!hero || !hero->Alive() || hero->TeamID() == answer.Team) return;
   // The hero sits on the entered object, so its memorised position is the
   // object's; and one that cannot beat the best so far needs no screen test.
   const engine::Vec3 at = hero->WorldPosition();
-  const float sqr = (at - key.Me).SqrLength();
-  if (best && !(sqr < bestSqr)) return false;
-  if (!ExtensionMethods::IsOnScreen(key.Cam, at, key.Screen)) return false;
-  best = go;
-  bestSqr = sqr;
-  return true;
+  const float sqr = (at - answer.Me).SqrLength();
+  if (answer.Best && !(sqr < answer.BestSqr)) return;
+  if (!ExtensionMethods::IsOnScreen(answer.Cam, at, answer.Screen)) return;
+  answer.Best = go;
+  answer.BestHero = hero;
+  answer.BestSqr = sqr;
 }
 
 engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
   if (!EnemiesInRange) return nullptr;
   TargetAnswer key = AnswerKey();
-  if (SameSources(Answer_, key)) return Answer_.Best;
-  for (size_t i = 0; i < EnemiesInRange->size(); ++i) Beats(i, key, key.Best, key.BestSqr);
+  if (AnswerStands(key)) return Answer_.Best;
+  for (size_t i = 0; i < EnemiesInRange->size(); ++i) Consider(i, key);
   // The camera is a watched point from the first answer that read it.
   if (key.Cam) const_cast<engine::Camera*>(key.Cam)->GetTransform().WatchPoint();
   // Entries changed from outside are not followed by the enters and exits.

@@ -107,16 +107,20 @@ class GunRange : public CollisionLayer, public engine::ITriggerListener2D {
     float CamZoom = 0.0f;
     std::pair<int, int> Screen{};
     engine::GameObject* Best = nullptr;
+    const Hero* BestHero = nullptr;
     float BestSqr = 0.0f;
   };
   mutable TargetAnswer Answer_;
   // Advanced at every change of EnemiesInRange made here.
   uint64_t ListVersion_ = 0;
-  // What an answer read now would be read from (Best left empty).
+  // What an answer read now would be read from (no best yet).
   TargetAnswer AnswerKey() const;
-  static bool SameSources(const TargetAnswer& a, const TargetAnswer& b);
-  // Whether entry i is a target that beats best (the scan's own test).
-  bool Beats(size_t i, const TargetAnswer& key, engine::GameObject*& best, float& bestSqr) const;
+  // Whether Answer_ still stands for what `key` reads: the same sources, and
+  // its target (if any) still alive - another hero's death changes nothing.
+  bool AnswerStands(const TargetAnswer& key) const;
+  // Entry i becomes the answer's best if it is a target that beats it (the
+  // scan's own test).
+  void Consider(size_t i, TargetAnswer& answer) const;
   void ListChanged() { ++ListVersion_; }
   void EnsureRingPool();
 };

@@ -52,7 +52,7 @@ class Health : public CollisionLayer, public engine::ITriggerListener2D {
   float MaxHP = 100.0f;
   // Written through the methods below (SetCurrentHP for a plain set): the
   // match keeps answers that depend on who is alive, and a direct write
-  // would not tell them.
+  // would not tell them of a life that began.
   float CurrentHP = 100.0f;
   float Percent = 1.0f;
   // Factor on every loss, written by the boost set; 0 makes the hero invincible.
@@ -103,9 +103,11 @@ class Health : public CollisionLayer, public engine::ITriggerListener2D {
   void SeedRandom(uint64_t Seed) { Rand_.Seed(Seed); }
 
   // After a write of CurrentHP that had the value Before: a life that began
-  // or ended advances the point epoch.
+  // advances the point epoch. One that ended does not: the answers kept on
+  // it check that the hero they name still lives, and the death of another
+  // hero changes none of them.
   void NoteLife(float Before) const {
-    if ((Before > 0.0f) != (CurrentHP > 0.0f)) engine::Transform::TouchPoints();
+    if (!(Before > 0.0f) && CurrentHP > 0.0f) engine::Transform::TouchPoints();
   }
 
   // Nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).

@@ -128,8 +128,17 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   // Active itself, with a health component above 0 HP.
   bool Alive() const;
   // The object's world position, memorised while its transforms hold: the
-  // match's nearest-enemy scans read every hero many times a frame.
-  engine::Vec3 WorldPosition() const { return Position_.Get(GetTransform()); }
+  // match's nearest-enemy scans read every hero many times a frame. The
+  // object is a watched point, so while the point epoch stands nothing can
+  // have moved it, and the transforms need no look.
+  engine::Vec3 WorldPosition() const {
+    const uint64_t epoch = engine::Transform::PointEpoch();
+    if (epoch != PositionEpoch_) {
+      WorldPosition_ = Position_.Get(GetTransform());
+      PositionEpoch_ = epoch;
+    }
+    return WorldPosition_;
+  }
   int PlayerID() const { return BHeroData.PlayerID; }
   int TeamID() const { return BHeroData.TeamID; }
   int Level() const { return _level; }
@@ -182,6 +191,8 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   // health contact of a crowd asks for it, and it stays while it lives.
   engine::Handle<engine::Collider2D> OwnCollider_;
   PositionMemo Position_;
+  mutable uint64_t PositionEpoch_ = 0;  // 0: none
+  mutable engine::Vec3 WorldPosition_;
 
   // The match's last answer to "this hero's nearest enemy" (BrawlState's),
   // with what it was read from: the point epoch covers the heroes and the

@@ -183,7 +183,7 @@ TEST_F(TransformTest, PointEpochAdvancesWhenAWatchedPointCanMove) {
       {"a grandparent's position", [&] { grand->GetTransform().SetLocalPosition({0, 1, 0}); }, true},
       {"a child of the point", [&] { child->GetTransform().SetLocalPosition({1, 1, 0}); }, false},
       {"an unrelated transform", [&] { other->GetTransform().SetLocalRotation(45.0f); }, false},
-      {"the point's object turned off", [&] { point->SetActive(false); }, true},
+      {"the point's object turned off (a departure)", [&] { point->SetActive(false); }, false},
       {"and on", [&] { point->SetActive(true); }, true},
       {"an unwatched object turned off", [&] { other->SetActive(false); }, false},
       {"the point moved under another parent", [&] { p.SetParent(&other->GetTransform(), false); }, true},
