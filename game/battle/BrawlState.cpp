@@ -8,6 +8,7 @@
 #include "game/battle/Hero.h"
 #include "game/battle/HeroController.h"
 #include "game/battle/PlayerController.h"
+#include "game/battle/ScreenView.h"
 #include "game/core/Game.h"
 #include "game/framework/ExtensionMethods.h"
 
@@ -89,20 +90,34 @@ engine::Vec3 BrawlState::GetPlayerPos() const {
   return player ? player->GetTransform().Position() : engine::Vec3{};
 }
 
+const std::vector<BrawlState::RosterEntry>& BrawlState::Roster() const {
+  const uint64_t epoch = engine::Transform::PointEpoch();
+  if (epoch == RosterEpoch_ && Roster_.size() == HeroesInBrawl.size()) return Roster_;
+  // The heroes are watched points: while the epoch stands, none has moved,
+  // come, changed player or gone.
+  Roster_.resize(HeroesInBrawl.size());
+  for (size_t i = 0; i < HeroesInBrawl.size(); ++i) {
+    Hero* h = HeroesInBrawl[i].Get();
+    Roster_[i] = h ? RosterEntry{h, h->PlayerID(), h->WorldPosition()} : RosterEntry{};
+  }
+  RosterEpoch_ = epoch;
+  return Roster_;
+}
+
 Hero* BrawlState::ScanNearestEnemy(const Hero* Subject) const {
   const int subjectID = Subject->PlayerID();
   const bool bPlayer = subjectID == 0;
   const engine::Vec3 from = Subject->WorldPosition();
   const engine::Camera* cam = bPlayer ? engine::Camera::Main() : nullptr;
-  // One screen size for the whole scan: it cannot change while the scan runs.
-  const std::pair<int, int> screen = cam ? ExtensionMethods::ScreenSizeNow() : std::pair<int, int>{0, 0};
+  // One view of the screen for the whole scan: it cannot change while the scan runs.
+  const ScreenView screen(cam, cam ? ExtensionMethods::ScreenSizeNow() : std::pair<int, int>{0, 0});
   Hero* best = nullptr;
   float bestSqr = 1e10f;
-  // The live heroes in spawn order, walked in place: it allocates nothing.
-  for (const auto& handle : HeroesInBrawl) {
-    Hero* h = handle.Get();
-    if (!h || h->PlayerID() == subjectID) continue;
-    const engine::Vec3 at = h->WorldPosition();  // once: the player's screen test needs it too
+  // The heroes in spawn order.
+  for (const RosterEntry& e : Roster()) {
+    Hero* h = e.H;
+    if (!h || e.PlayerID == subjectID) continue;
+    const engine::Vec3 at = e.At;
     const engine::Vec3 d = at - from;
     const float sqr = d.x * d.x + d.y * d.y + d.z * d.z;
     // The tests are pure, so the cheap ones go first: one that cannot beat
@@ -111,7 +126,7 @@ Hero* BrawlState::ScanNearestEnemy(const Hero* Subject) const {
     if (best && !(sqr < bestSqr)) continue;
     if (!bPlayer && sqr > SqrAIMaxTrackingDistance) continue;
     if (!h->Alive()) continue;
-    if (bPlayer && !ExtensionMethods::IsOnScreen(cam, at, screen)) continue;
+    if (bPlayer && !screen.On(at)) continue;
     best = h;
     bestSqr = sqr;
   }

@@ -11,6 +11,7 @@
 // - Lists keep spawn order; every query walks them in that order, so ties
 //   go to the hero spawned first.
 // - Holds handles only: a destroyed hero or controller reads as absent.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,18 @@ class BrawlState {
  private:
   // The nearest-enemy scan itself.
   Hero* ScanNearestEnemy(const Hero* Subject) const;
+
+  // The roster as the scan reads it: each hero (null when gone), its player
+  // and its position, taken again when the point epoch has moved or the
+  // roster has grown. A death leaves it standing (life is read at the scan).
+  struct RosterEntry {
+    Hero* H = nullptr;
+    int PlayerID = 0;
+    engine::Vec3 At;
+  };
+  const std::vector<RosterEntry>& Roster() const;
+  mutable std::vector<RosterEntry> Roster_;
+  mutable uint64_t RosterEpoch_ = 0;  // 0: none
 };
 
 }  // namespace game

@@ -156,7 +156,7 @@ bool GunRange::AnswerStands(const TargetAnswer& key) const {
          a.Screen == key.Screen && (!a.BestHero || a.BestHero->Alive());
 }
 
-void GunRange::Consider(size_t i, TargetAnswer& answer) const {
+void GunRange::Consider(size_t i, TargetAnswer& answer, const ScreenView* View) const {
   engine::GameObject* go = (*EnemiesInRange)[i].Get();
   if (!go) return;
   const bool bHeroesKnown = HeroesInRange_.size() == EnemiesInRange->size();
@@ -167,7 +167,7 @@ void GunRange::Consider(size_t i, TargetAnswer& answer) const {
   const engine::Vec3 at = hero->WorldPosition();
   const float sqr = (at - answer.Me).SqrLength();
   if (answer.Best && !(sqr < answer.BestSqr)) return;
-  if (!ExtensionMethods::IsOnScreen(answer.Cam, at, answer.Screen)) return;
+  if (!(View ? View->On(at) : ExtensionMethods::IsOnScreen(answer.Cam, at, answer.Screen))) return;
   answer.Best = go;
   answer.BestHero = hero;
   answer.BestSqr = sqr;
@@ -177,7 +177,8 @@ engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
   if (!EnemiesInRange) return nullptr;
   TargetAnswer key = AnswerKey();
   if (AnswerStands(key)) return Answer_.Best;
-  for (size_t i = 0; i < EnemiesInRange->size(); ++i) Consider(i, key);
+  const ScreenView view(key.Cam, key.Screen);
+  for (size_t i = 0; i < EnemiesInRange->size(); ++i) Consider(i, key, &view);
   // The camera is a watched point from the first answer that read it.
   if (key.Cam) const_cast<engine::Camera*>(key.Cam)->GetTransform().WatchPoint();
   // Entries changed from outside are not followed by the enters and exits.

@@ -27,6 +27,7 @@
 #include "game/battle/CollisionLayer.h"
 #include "game/battle/Hero.h"
 #include "game/battle/Movement.h"
+#include "game/battle/ScreenView.h"
 
 namespace game {
 
@@ -119,8 +120,8 @@ class GunRange : public CollisionLayer, public engine::ITriggerListener2D {
   // its target (if any) still alive - another hero's death changes nothing.
   bool AnswerStands(const TargetAnswer& key) const;
   // Entry i becomes the answer's best if it is a target that beats it (the
-  // scan's own test).
-  void Consider(size_t i, TargetAnswer& answer) const;
+  // scan's own test); a whole scan brings the screen's view it took.
+  void Consider(size_t i, TargetAnswer& answer, const ScreenView* View = nullptr) const;
   void ListChanged() { ++ListVersion_; }
   void EnsureRingPool();
 };

@@ -1,5 +1,10 @@
 // The gun's range: which hero it targets, and the player's range ring.
+#include <utility>
+#include <vector>
+
 #include "game/battle/CameraFollow.h"
+#include "game/battle/ScreenView.h"
+#include "game/framework/ExtensionMethods.h"
 #include "tests/game/battle/GunTestFixture.h"
 
 namespace game::test {
@@ -93,6 +98,30 @@ TEST_F(GunRangeTest, TheTargetFollowsEveryEnterExitAndLife) {
   c.Go()->GetTransform().SetPosition({9.0f, 1.0f, 0.0f});
   Frames(2);
   EXPECT_EQ(target(), d.Go()) << "another one left";
+}
+
+// A scan takes the screen's view once; it must answer as the per-point
+// screen test does, at the edges too.
+TEST_F(GunRangeTest, TheScanViewAnswersAsTheScreenTest) {
+  Cam->OrthographicSize = 2.0f;
+  Cam->Zoom = 1.5f;
+  Cam->GetTransform().SetPosition({1.0f, -0.5f, -10.0f});
+  const std::pair<int, int> size{1280, 720};
+  std::vector<engine::Vec3> points;
+  for (float x = -3.0f; x <= 5.0f; x += 0.25f)
+    for (float y = -3.0f; y <= 2.0f; y += 0.25f) points.push_back({x, y, 0.0f});
+  for (engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{1280, 720}, engine::Vec2{0, 720}, engine::Vec2{1280, 0},
+                              engine::Vec2{640, 0}, engine::Vec2{0, 360}})
+    points.push_back(Cam->ScreenToWorldPoint(corner, size.first, size.second));
+  const ScreenView view(Cam, size);
+  int on = 0;
+  for (engine::Vec3 p : points) {
+    EXPECT_EQ(view.On(p), ExtensionMethods::IsOnScreen(Cam, p, size)) << p.x << ", " << p.y;
+    on += view.On(p) ? 1 : 0;
+  }
+  EXPECT_GT(on, 0);
+  EXPECT_LT(on, static_cast<int>(points.size()));
+  EXPECT_FALSE(ScreenView(nullptr, size).On({1.0f, -0.5f, 0.0f}));
 }
 
 TEST_F(GunRangeTest, EndPlayEmptiesAndStops) {
