@@ -324,15 +324,18 @@ void Hero::OnTriggerEnter2D(engine::Collider2D& Other) {
   const int layer = Other.GetGameObject().Layer();
   engine::Collider2D* own = OwnCollider_.Get();
   if (!own) OwnCollider_ = own = GetComponent<engine::Collider2D>();
-  const engine::Vec2 otherPosition = Other.GetTransform().Position().XY();
+  // Most contacts of a crowd's bodies are sights and gun ranges, which need
+  // no position: it is read only by the two kinds that use it.
   if (layer == Constants::Layers::Health) {
     const Health* health = Other.GetComponent<Health>();
     if (!health || !own || health->HP() <= 0.0f) return;
+    const engine::Vec2 otherPosition = Other.GetTransform().Position().XY();
     const engine::Vec2 closest = own->ClosestPoint(otherPosition);
     if (Boosts) Boosts->OnHeroTrigger(health->Owner.Get(), closest - otherPosition);
   } else if (layer == Constants::Layers::Bullet) {
     Bullet* bullet = Other.GetComponent<Bullet>();
     if (!bullet || !own || bullet->TeamID == PlayerID()) return;
+    const engine::Vec2 otherPosition = Other.GetTransform().Position().XY();
     const engine::Vec2 contact = own->ClosestPoint(otherPosition);
     bullet->OnHeroTrigger(PlayerID(), (otherPosition - contact).Normalized(), contact);
   }
