@@ -24,7 +24,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool bActive) {
   if (bActiveSelf_ == bActive) return;
   bActiveSelf_ = bActive;
-  if (bActive && Transform_.IsWatchedPoint()) Transform::TouchPoints();
+  if (bActive && Transform_.IsWatchedPoint()) Transform_.TouchPoint();
   World::Get().RefreshActive(*this);
 }
 

@@ -61,7 +61,8 @@ void Transform::SetRotation(float degrees) {
   Changed(kAncestorMark);
 }
 
-void Transform::WatchPoint() {
+void Transform::WatchPoint(const Component* Tag) {
+  if (Tag && !PointTag_) PointTag_ = Tag;
   if (Marks_ & kPointMark) return;
   Marks_ |= kPointMark;
   MarkAncestors();

@@ -29,10 +29,15 @@
 //   which one is nearest). A reader that saw one epoch and sees it again
 //   knows that none of its points moved or came. Marks are never taken
 //   back: a stale mark only advances the epoch needlessly.
+// - Each advance of the epoch names the point it was for, when it was for
+//   one point alone (a watched point's own move or coming, or a report that
+//   names it), and the last kPointLog of them are kept: a reader that fell a
+//   few advances behind can look at just those points (`ForPointsSince`).
 // - One watcher (the physics, which parks colliders that stand still) can
 //   mark a transform with a slot of its own; the next change of the
 //   transform (a local value, the parent, its object's layer) or its
 //   destruction calls the watcher once, which clears the mark.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -41,6 +46,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 
 class Transform {
@@ -48,7 +54,7 @@ class Transform {
   explicit Transform(GameObject& owner) : Owner_(&owner) {}
   ~Transform() {
     if (WatchSlot_ != 0) Notify();
-    if (Marks_ != 0) TouchPoints();
+    if (Marks_ != 0) TouchPoints(nullptr);
   }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
@@ -82,14 +88,43 @@ class Transform {
       Notify();
   }
 
-  // Marks this transform's world position as watched (see the rules).
-  void WatchPoint();
+  // Marks this transform's world position as watched (see the rules). A
+  // Tag (the first one given stays) tells readers of the log what the
+  // point is; its component takes it back (ForgetPointTag) when it goes.
+  void WatchPoint(const Component* Tag = nullptr);
+  const Component* PointTag() const { return PointTag_; }
+  void ForgetPointTag(const Component* Tag) {
+    if (PointTag_ == Tag) PointTag_ = nullptr;
+  }
   bool IsWatchedPoint() const { return (Marks_ & kPointMark) != 0; }
   // Whether any mark of point watching is on this transform.
   bool IsMarked() const { return Marks_ != 0; }
+  // Advances the point epoch for this watched point alone (for anything
+  // when it also holds up other points).
+  void TouchPoint() const { TouchPoints(Marks_ == kPointMark ? this : nullptr); }
   static uint64_t PointEpoch() { return PointEpoch_; }
-  // Something a point reader reads besides the transforms changed.
-  static void TouchPoints() { ++PointEpoch_; }
+  // Something a point reader reads besides the transforms changed: about
+  // `point` alone, or (null) about anything.
+  static void TouchPoints(const Transform* point) {
+    ++PointEpoch_;
+    PointLog_[PointEpoch_ % kPointLog] = point;
+  }
+  static constexpr uint64_t kPointLog = 64;
+  // Calls fn(point) for the point named by each advance after epoch
+  // `since`, oldest first, while fn returns true. False, without a call,
+  // when more than `most` (at most kPointLog) advances were made since or
+  // one of them named no point; false when fn returned false. A point that
+  // is gone always made an advance naming none, so fn never sees one.
+  template <class Fn>
+  static bool ForPointsSince(uint64_t since, uint64_t most, Fn&& fn) {
+    const uint64_t now = PointEpoch_;
+    if (now - since > std::min(most, kPointLog)) return false;
+    for (uint64_t e = since + 1; e <= now; ++e)
+      if (!PointLog_[e % kPointLog]) return false;
+    for (uint64_t e = since + 1; e <= now; ++e)
+      if (!fn(*PointLog_[e % kPointLog])) return false;
+    return true;
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -141,7 +176,7 @@ class Transform {
   void Changed(uint8_t moves = kPointMark | kAncestorMark) {
     ++Version_;
     if (Marks_ & moves) [[unlikely]]
-      TouchPoints();
+      TouchPoints(Marks_ == kPointMark ? this : nullptr);  // above others, it moves them too
     if (WatchSlot_ != 0) [[unlikely]]
       Notify();
   }
@@ -161,8 +196,10 @@ class Transform {
   uint32_t Version_ = 0;
   uint32_t WatchSlot_ = 0;  // 0: not watched
   uint8_t Marks_ = 0;       // point watching
+  const Component* PointTag_ = nullptr;
   static inline WatchFn Watcher_ = nullptr;
   static inline uint64_t PointEpoch_ = 1;
+  static inline const Transform* PointLog_[kPointLog] = {};
 };
 
 }  // namespace engine

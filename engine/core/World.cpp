@@ -196,7 +196,7 @@ void World::MarkDestroyed(Object& object) {
   if (!object.IsAlive()) return;
   // Whatever dies may be, or hold up, a watched point (a hero whose health
   // component goes loses its life).
-  Transform::TouchPoints();
+  Transform::TouchPoints(nullptr);
   if (GameObject* go = AsGameObject(object)) {
     ForSubtree(*go, [](GameObject& g) {
       // Index loop: death callbacks and the destructors of stopped task

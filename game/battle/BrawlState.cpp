@@ -104,7 +104,7 @@ const std::vector<BrawlState::RosterEntry>& BrawlState::Roster() const {
   return Roster_;
 }
 
-Hero* BrawlState::ScanNearestEnemy(const Hero* Subject) const {
+Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, float* NearestSqr) const {
   const int subjectID = Subject->PlayerID();
   const bool bPlayer = subjectID == 0;
   const engine::Vec3 from = Subject->WorldPosition();
@@ -130,8 +130,34 @@ Hero* BrawlState::ScanNearestEnemy(const Hero* Subject) const {
     best = h;
     bestSqr = sqr;
   }
+  *NearestSqr = bestSqr;
   return best;
 }
+
+namespace {
+// Whether a kept answer stands after the few advances of the point epoch
+// since it was taken: none of them was for the subject, the answer or the
+// camera, and no hero they were for could now match or beat the answer.
+// More than a few: a new scan costs less than the look.
+bool StillNearest(const Hero& Subject, const Hero::NearestAnswer& Memo) {
+  constexpr uint64_t kMostToLook = 8;
+  const bool bPlayer = Subject.PlayerID() == 0;
+  return engine::Transform::ForPointsSince(Memo.Epoch, kMostToLook, [&](const engine::Transform& point) {
+    if (&point == &Subject.GetTransform()) return false;
+    if (Memo.Nearest && &point == &Memo.Nearest->GetTransform()) return false;
+    if (Memo.Cam && &point == &Memo.Cam->GetTransform()) return false;
+    const Hero* other = Hero::OfPoint(point);
+    if (!other || other->PlayerID() == Subject.PlayerID()) return true;
+    const engine::Vec3 at = other->WorldPosition();
+    const engine::Vec3 d = at - Subject.WorldPosition();
+    const float sqr = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (Memo.Nearest && sqr > Memo.NearestSqr) return true;
+    if (!bPlayer && sqr > Memo.SqrReach) return true;
+    if (!other->Alive()) return true;
+    return bPlayer && !ScreenView(Memo.Cam, Memo.Screen).On(at);
+  });
+}
+}  // namespace
 
 Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
   if (!Subject) return nullptr;
@@ -155,13 +181,16 @@ Hero* BrawlState::GetNearestEnemy(const Hero* Subject) const {
     }
   }
   Hero::NearestAnswer& memo = Subject->NearestAnswer_;
-  if (memo.Epoch == key.Epoch && memo.Asker == key.Asker && memo.Heroes == key.Heroes &&
+  // (The answer is read only once the look back knows that it still exists.)
+  if (memo.Epoch != 0 && memo.Asker == key.Asker && memo.Heroes == key.Heroes &&
       engine::SameBits(memo.SqrReach, key.SqrReach) && memo.Cam == key.Cam && engine::SameBits(memo.CamSize, key.CamSize) &&
-      engine::SameBits(memo.CamZoom, key.CamZoom) && memo.Screen == key.Screen &&
-      (!memo.Nearest || memo.Nearest->Alive()))
+      engine::SameBits(memo.CamZoom, key.CamZoom) && memo.Screen == key.Screen && StillNearest(*Subject, memo) &&
+      (!memo.Nearest || memo.Nearest->Alive())) {
+    memo.Epoch = key.Epoch;
     return memo.Nearest;
+  }
   if (key.Cam) const_cast<engine::Camera*>(key.Cam)->GetTransform().WatchPoint();
-  key.Nearest = ScanNearestEnemy(Subject);
+  key.Nearest = ScanNearestEnemy(Subject, &key.NearestSqr);
   memo = key;
   return key.Nearest;
 }

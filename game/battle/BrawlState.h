@@ -96,8 +96,9 @@ class BrawlState {
   static float Now();
 
  private:
-  // The nearest-enemy scan itself.
-  Hero* ScanNearestEnemy(const Hero* Subject) const;
+  // The nearest-enemy scan itself; the answer's squared distance goes to
+  // NearestSqr.
+  Hero* ScanNearestEnemy(const Hero* Subject, float* NearestSqr) const;
 
   // The roster as the scan reads it: each hero (null when gone), its player
   // and its position, taken again when the point epoch has moved or the

@@ -151,9 +151,35 @@ GunRange::TargetAnswer GunRange::AnswerKey() const {
 
 bool GunRange::AnswerStands(const TargetAnswer& key) const {
   const TargetAnswer& a = Answer_;
-  return a.Epoch == key.Epoch && a.List == key.List && a.Team == key.Team && engine::SameBits(a.Me, key.Me) &&
-         a.Cam == key.Cam && engine::SameBits(a.CamSize, key.CamSize) && engine::SameBits(a.CamZoom, key.CamZoom) &&
-         a.Screen == key.Screen && (!a.BestHero || a.BestHero->Alive());
+  // (The target is read only once the look back knows that it still exists.)
+  if (!(a.Epoch != 0 && a.List == key.List && a.Team == key.Team && engine::SameBits(a.Me, key.Me) &&
+        a.Cam == key.Cam && engine::SameBits(a.CamSize, key.CamSize) && engine::SameBits(a.CamZoom, key.CamZoom) &&
+        a.Screen == key.Screen && HeroesInRange_.size() == EnemiesInRange->size() && StillNearest(key) &&
+        (!a.BestHero || a.BestHero->Alive())))
+    return false;
+  Answer_.Epoch = key.Epoch;
+  return true;
+}
+
+bool GunRange::StillNearest(const TargetAnswer& key) const {
+  // A few heroes that moved or came since leave the answer standing when
+  // none of them is the camera or the target, and none in range could now
+  // match or beat the target. More than a few: a new scan costs less.
+  constexpr uint64_t kMostToLook = 8;
+  const TargetAnswer& a = Answer_;
+  if (a.Epoch == key.Epoch) return true;
+  return engine::Transform::ForPointsSince(a.Epoch, kMostToLook, [&](const engine::Transform& point) {
+    if (a.Cam && &point == &a.Cam->GetTransform()) return false;
+    const Hero* other = Hero::OfPoint(point);
+    if (!other) return true;  // no entry's hero
+    if (other == a.BestHero) return false;
+    bool bEntered = false;
+    for (const auto& h : HeroesInRange_) bEntered = bEntered || h.Get() == other;
+    if (!bEntered || !other->Alive() || other->TeamID() == a.Team) return true;
+    const engine::Vec3 at = other->WorldPosition();
+    if (a.Best && (at - a.Me).SqrLength() > a.BestSqr) return true;
+    return !ScreenView(a.Cam, a.Screen).On(at);
+  });
 }
 
 void GunRange::Consider(size_t i, TargetAnswer& answer, const ScreenView* View) const {

@@ -119,6 +119,7 @@ class GunRange : public CollisionLayer, public engine::ITriggerListener2D {
   // Whether Answer_ still stands for what `key` reads: the same sources, and
   // its target (if any) still alive - another hero's death changes nothing.
   bool AnswerStands(const TargetAnswer& key) const;
+  bool StillNearest(const TargetAnswer& key) const;
   // Entry i becomes the answer's best if it is a target that beats it (the
   // scan's own test); a whole scan brings the screen's view it took.
   void Consider(size_t i, TargetAnswer& answer, const ScreenView* View = nullptr) const;

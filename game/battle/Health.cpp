@@ -26,6 +26,16 @@ void Health::BeginPlay(float HealthtoSet, int TeamIDToSet) {
   OnHealthChange.Invoke(HealthtoSet, HealthtoSet, -1);
 }
 
+void Health::NoteLife(float Before) const {
+  if (Before > 0.0f || !(CurrentHP > 0.0f)) return;
+  // The life is its hero's: named when this is that hero's health.
+  const Hero* owner = Owner.Get();
+  if (owner && owner->HPComp.Get() == this)
+    owner->GetTransform().TouchPoint();
+  else
+    engine::Transform::TouchPoints(nullptr);
+}
+
 void Health::SetCurrentHP(float Value) {
   const float before = CurrentHP;
   CurrentHP = Value;

@@ -106,9 +106,7 @@ class Health : public CollisionLayer, public engine::ITriggerListener2D {
   // advances the point epoch. One that ended does not: the answers kept on
   // it check that the hero they name still lives, and the death of another
   // hero changes none of them.
-  void NoteLife(float Before) const {
-    if (!(Before > 0.0f) && CurrentHP > 0.0f) engine::Transform::TouchPoints();
-  }
+  void NoteLife(float Before) const;
 
   // Nearest whole number, halves to the even one (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
   static float RoundHalfToEven(float Value);

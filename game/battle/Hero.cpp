@@ -116,7 +116,7 @@ std::string Hero::ToString() const {
 
 void Hero::OnCreate() {
   // Gun ranges and the match keep answers about where the heroes stand.
-  GetTransform().WatchPoint();
+  GetTransform().WatchPoint(this);
 }
 
 void Hero::Start() {
@@ -133,13 +133,14 @@ void Hero::Start() {
 }
 
 void Hero::OnDestroy() {
+  GetTransform().ForgetPointTag(this);
   if (UIHero* ui = UI.Get()) ui->EndPlay();
 }
 
 void Hero::BeginPlay(const FBrawlHero& BHeroDataToSet, HeroController* ControllerToSet) {
   Experience = Resource(ResType::NONE, 0, GetNextLevelExpReq());
   BHeroData = FBrawlHero::CopyOf(&BHeroDataToSet);
-  engine::Transform::TouchPoints();  // the player and team read by the nearest-enemy answers
+  GetTransform().TouchPoint();  // the player and team read by the nearest-enemy answers
   Boosts = std::make_shared<HeroBoosts>();
   Boosts->BeginPlay(this);
   Controller = ControllerToSet;

@@ -123,6 +123,11 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
 
   // The hero on a collider's object, or null; remembered per collider.
   static Hero* OfCollider(engine::Collider2D& Other);
+  // The hero whose watched point this is (each hero tags its own), or null.
+  static const Hero* OfPoint(const engine::Transform& Point) {
+    const engine::Component* tag = Point.PointTag();
+    return tag ? engine::detail::CachedCast<const Hero>(tag) : nullptr;
+  }
 
   // ---- properties
   // Active itself, with a health component above 0 HP.
@@ -198,6 +203,8 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   // with what it was read from: the point epoch covers the heroes and the
   // camera, the rest is checked by value.
   friend class BrawlState;
+
+ public:
   struct NearestAnswer {
     uint64_t Epoch = 0;  // 0: none
     const BrawlState* Asker = nullptr;
@@ -208,7 +215,10 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
     float CamZoom = 0.0f;
     std::pair<int, int> Screen{};
     Hero* Nearest = nullptr;
+    float NearestSqr = 0.0f;
   };
+
+ private:
   mutable NearestAnswer NearestAnswer_;
 };
 

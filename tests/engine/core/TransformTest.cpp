@@ -1,5 +1,7 @@
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -197,6 +199,47 @@ TEST_F(TransformTest, PointEpochAdvancesWhenAWatchedPointCanMove) {
     EXPECT_EQ(Transform::PointEpoch() != before, c.bAdvances);
   }
   const uint64_t before = Transform::PointEpoch();
-  Transform::TouchPoints();
+  Transform::TouchPoints(nullptr);
   EXPECT_NE(Transform::PointEpoch(), before);
+}
+
+TEST_F(TransformTest, ThePointLogNamesOnlyWhatOnePointDid) {
+  // A reader that fell behind looks at the points named since; an advance
+  // for anything (an ancestor's turn, a destruction) or too many advances
+  // must send it back to a whole new look.
+  GameObject* parent = GameObject::Create("P");
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  a->GetTransform().SetParent(&parent->GetTransform(), false);
+  a->GetTransform().WatchPoint();
+  b->GetTransform().WatchPoint();
+  const auto named = [](uint64_t since, uint64_t most) {
+    std::vector<const Transform*> points;
+    const bool bAll = Transform::ForPointsSince(since, most, [&](const Transform& t) {
+      points.push_back(&t);
+      return true;
+    });
+    return std::make_pair(bAll, points);
+  };
+  uint64_t since = Transform::PointEpoch();
+  a->GetTransform().SetLocalPosition({1, 0, 0});
+  b->SetActive(false);
+  b->SetActive(true);
+  b->GetTransform().SetPosition({0, 2, 0});
+  auto [bAll, points] = named(since, 8);
+  EXPECT_TRUE(bAll);
+  EXPECT_EQ(points, (std::vector<const Transform*>{&a->GetTransform(), &b->GetTransform(), &b->GetTransform()}));
+  EXPECT_FALSE(named(since, 2).first) << "more than the reader would look at";
+  EXPECT_TRUE(named(Transform::PointEpoch(), 0).first) << "nothing since";
+
+  since = Transform::PointEpoch();
+  parent->GetTransform().SetLocalRotation(30.0f);  // moves a, names nobody
+  b->GetTransform().SetPosition({0, 3, 0});
+  EXPECT_FALSE(named(since, 8).first);
+  EXPECT_TRUE(named(since, 8).second.empty()) << "no point is read once one advance named none";
+
+  since = Transform::PointEpoch();
+  b->GetTransform().SetPosition({0, 4, 0});
+  Destroy(b);
+  EXPECT_FALSE(named(since, 8).first) << "a destruction names none";
 }

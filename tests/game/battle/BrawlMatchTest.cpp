@@ -482,6 +482,19 @@ TEST_F(BrawlMatch, NearestEnemyByScreenForThePlayerAndByDistanceForBots) {
   EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[2]);
   cam->GetTransform().SetPosition(cam->GetTransform().Position() + engine::Vec3{0, 3, 0});  // and so it does here
   EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[4]);
+  // Another hero that moves but stays farther leaves the answer; one that
+  // comes nearer takes it, for the player and for a bot.
+  place(1, 9.0f, 1.0f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[4]);
+  place(1, 2.0f, 1.0f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[0]), heroes[1]);
+  onlyNearest(0);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[0]);
+  place(2, 13.0f, -12.6f);  // out of its reach
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[0]);
+  place(2, 1.0f, -12.0f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[2]);
+  onlyNearest(3);
 
   EXPECT_EQ(State->GetNearestEnemy(nullptr), nullptr);
   EXPECT_FALSE(State->IsNearestEnemy(nullptr, &heroes[1]->GetGameObject()));
