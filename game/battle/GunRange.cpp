@@ -96,7 +96,7 @@ void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
     return;
   }
   if (HeroesInRange_.size() != EnemiesInRange->size()) HeroesInRange_.clear();  // changed from outside
-  const TargetAnswer key = AnswerKey();
+  TargetAnswer key = AnswerKey();
   const bool bCurrent = AnswerStands(key);
   EnemiesInRange->push_back(&Other.GetGameObject());
   if (HeroesInRange_.size() + 1 == EnemiesInRange->size())
@@ -108,7 +108,8 @@ void GunRange::OnTriggerEnter2D(engine::Collider2D& Other) {
     Consider(EnemiesInRange->size() - 1, Answer_);
     Answer_.List = ListVersion_;
   }
-  UpdateTracking();
+  key.List = ListVersion_;  // nothing else it read has changed since
+  UpdateTracking(key);
 }
 
 void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
@@ -119,7 +120,8 @@ void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
   engine::GameObject* go = &Other.GetGameObject();
   for (auto it = EnemiesInRange->begin(); it != EnemiesInRange->end(); ++it) {
     if (it->Get() == go) {
-      const bool bCurrent = AnswerStands(AnswerKey());
+      TargetAnswer key = AnswerKey();
+      const bool bCurrent = AnswerStands(key);
       if (HeroesInRange_.size() == EnemiesInRange->size())
         HeroesInRange_.erase(HeroesInRange_.begin() + (it - EnemiesInRange->begin()));
       EnemiesInRange->erase(it);
@@ -127,7 +129,9 @@ void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
       // Another entry leaving takes nothing from the first nearest; the
       // answer leaving (or its twin entry) needs a new scan.
       if (bCurrent && go != Answer_.Best) Answer_.List = ListVersion_;
-      break;
+      key.List = ListVersion_;  // nothing else it read has changed since
+      UpdateTracking(key);
+      return;
     }
   }
   UpdateTracking();
@@ -201,8 +205,12 @@ void GunRange::Consider(size_t i, TargetAnswer& answer, const ScreenView* View) 
 
 engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
   if (!EnemiesInRange) return nullptr;
-  TargetAnswer key = AnswerKey();
-  if (AnswerStands(key)) return Answer_.Best;
+  return FindNearest(AnswerKey());
+}
+
+engine::GameObject* GunRange::FindNearest(const TargetAnswer& sources) const {
+  if (AnswerStands(sources)) return Answer_.Best;
+  TargetAnswer key = sources;
   const ScreenView view(key.Cam, key.Screen);
   for (size_t i = 0; i < EnemiesInRange->size(); ++i) Consider(i, key, &view);
   // The camera is a watched point from the first answer that read it.
@@ -212,10 +220,12 @@ engine::GameObject* GunRange::FindNearestVisibleEnemy() const {
   return key.Best;
 }
 
-void GunRange::UpdateTracking() {
+void GunRange::UpdateTracking() { UpdateTracking(EnemiesInRange ? AnswerKey() : TargetAnswer{}); }
+
+void GunRange::UpdateTracking(const TargetAnswer& key) {
   Movement* move = MoveComp.Get();
   if (!move) return;
-  engine::GameObject* target = FindNearestVisibleEnemy();
+  engine::GameObject* target = EnemiesInRange ? FindNearest(key) : nullptr;
   EnemyInRange = target;
   if (target) {
     move->TrackIt(target, kTrackTime);

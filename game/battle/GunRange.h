@@ -123,6 +123,10 @@ class GunRange : public CollisionLayer, public engine::ITriggerListener2D {
   // Entry i becomes the answer's best if it is a target that beats it (the
   // scan's own test); a whole scan brings the screen's view it took.
   void Consider(size_t i, TargetAnswer& answer, const ScreenView* View = nullptr) const;
+  // UpdateTracking and FindNearestVisibleEnemy with the sources already
+  // read (an enter or exit reads them once for its own answer).
+  void UpdateTracking(const TargetAnswer& key);
+  engine::GameObject* FindNearest(const TargetAnswer& key) const;
   void ListChanged() { ++ListVersion_; }
   void EnsureRingPool();
 };
