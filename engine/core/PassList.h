@@ -48,19 +48,17 @@ class PassList {
   template <class F>
   void ForFlagged(F&& visit) const {
     const size_t n = List_.Raw().size();
-    size_t i = 0;
-    while (i < n) {
-      const size_t w = i >> 6;
-      if (w >= Bits_.size()) break;
-      const uint64_t bits = Bits_[w] & (~uint64_t{0} << (i & 63));
-      if (!bits) {
-        i = (w + 1) << 6;
-        continue;
+    const size_t words = (n + 63) >> 6;
+    for (size_t w = 0; w < words && w < Bits_.size(); ++w) {
+      uint64_t bits = Bits_[w];
+      while (bits) {
+        const size_t j = (w << 6) + static_cast<size_t>(std::countr_zero(bits));
+        if (j >= n || j >= List_.Raw().size()) return;
+        visit(*List_.Raw()[j]);
+        if (w >= Bits_.size()) return;
+        // The word again: the visit may have flagged or cleared those after it.
+        bits = Bits_[w] & (~uint64_t{1} << (j & 63));
       }
-      const size_t j = (w << 6) + static_cast<size_t>(std::countr_zero(bits));
-      if (j >= n || j >= List_.Raw().size()) break;
-      visit(*List_.Raw()[j]);
-      i = j + 1;
     }
   }
   template <class Pred>

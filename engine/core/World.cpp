@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
@@ -348,22 +349,26 @@ void World::RunPendingStarts() {
 // added by the pass wait for the next), flags read as the walk goes, so a
 // component enabled or disabled ahead of it by a callback is called as it
 // would be when reached. Raw pointers are safe: releasing a component clears
-// its slot. The flag is IsCalled kept up to date; asking again costs little.
+// its slot. The flag is IsCalled itself: every change of what IsCalled reads
+// refreshes it before any callback can run a pass, so it is not asked again.
 void World::RunFixedUpdate() {
   FixedUpdates_.ForFlagged([](Component& c) {
-    if (IsCalled(c)) c.FixedUpdate();
+    assert(IsCalled(c));
+    c.FixedUpdate();
   });
 }
 
 void World::RunUpdate() {
   Updates_.ForFlagged([](Component& c) {
-    if (IsCalled(c)) c.Update();
+    assert(IsCalled(c));
+    c.Update();
   });
 }
 
 void World::RunLateUpdate() {
   LateUpdates_.ForFlagged([](Component& c) {
-    if (IsCalled(c)) c.LateUpdate();
+    assert(IsCalled(c));
+    c.LateUpdate();
   });
 }
 
