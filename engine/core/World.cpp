@@ -186,11 +186,23 @@ void World::RefreshActive(GameObject& go) {
   const bool bNew = go.bActiveSelf_ && (!parent || parent->GetGameObject().bActiveInHierarchy_);
   if (bNew == go.bActiveInHierarchy_) return;
   go.bActiveInHierarchy_ = bNew;
-  Handle<GameObject> keep(&go);
   for (size_t i = 0; i < go.Components_.size(); ++i)
     if (go.Components_[i]->IsAlive()) UpdateEnabledState(*go.Components_[i]);
-  for (const auto& life : ChildLives(go))
-    if (GameObject* child = IfNotReleased(life)) RefreshActive(*child);
+  const auto& children = go.GetTransform().Children();
+  if (children.empty()) return;
+  // The children's life tokens, as ChildLives gives them, but on one stack
+  // shared by the whole recursion: a death deactivates a hero's tree of a
+  // dozen objects, and a list of its own for each would be an allocation.
+  // Indices, not references: deeper levels push onto the same vector.
+  struct Frame {
+    std::vector<std::shared_ptr<LifeToken>>& Lives;
+    size_t Base;
+    ~Frame() { Lives.resize(Base); }
+  } frame{ActiveWalk_, ActiveWalk_.size()};
+  for (Transform* c : children) ActiveWalk_.push_back(c->GetGameObject().Life());
+  const size_t end = ActiveWalk_.size();
+  for (size_t i = frame.Base; i < end; ++i)
+    if (GameObject* child = IfNotReleased(ActiveWalk_[i])) RefreshActive(*child);
 }
 
 void World::MarkDestroyed(Object& object) {

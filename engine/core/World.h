@@ -133,6 +133,8 @@ class World {
   // the list, which holds every never-activated pooled object.
   bool bStartsMayBeDue_ = false;
   DestroyQueue Pending_;      // marked destroyed, not yet released
+  // RefreshActive's children still to visit, every level of the walk.
+  std::vector<std::shared_ptr<LifeToken>> ActiveWalk_;
   std::unordered_map<uint64_t, Object*> ById_;  // lookups only, never walked
 };
 
