@@ -10,8 +10,12 @@
 //
 // Rules:
 // - Gives exactly what dynamic_cast<T*>(p) gives; `p` must not be null.
-// - Each T keeps a small direct-mapped table; a collision only costs a real
-//   cast, which refills the slot. Main thread only, like the engine.
+// - Each T keeps a small open-addressed table that only grows: a key is
+//   cast for real once, the first time it is seen. (A table that dropped
+//   keys on collisions cast again whenever two busy types shared a slot:
+//   in a crowded match hundreds of thousands of times, and how many hung
+//   on where the linker put the type_info objects.) Main thread only, like
+//   the engine.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -28,8 +32,39 @@ struct CastMemo {
 
 template <class T, class From>
 struct CastTable {
-  static constexpr size_t kSlots = 16;
-  static inline CastMemo Slots[kSlots];
+  static constexpr size_t kFirstSlots = 16;
+  // Starts in the static block; a grown table lives on the heap for the
+  // rest of the run (never freed: casts may come from static destructors).
+  static inline CastMemo First[kFirstSlots];
+  static inline CastMemo* Slots = First;
+  static inline size_t Mask = kFirstSlots - 1;
+  static inline size_t Count = 0;
+
+  static size_t Home(const std::type_info* type, std::ptrdiff_t top) {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(type)) ^ static_cast<uint64_t>(top);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
+  }
+  // The slot of (type, top), or the empty one where it belongs.
+  static CastMemo& Find(const std::type_info* type, std::ptrdiff_t top) {
+    for (size_t i = Home(type, top);; i = (i + 1) & Mask) {
+      CastMemo& m = Slots[i];
+      if ((m.Type == type && m.Top == top) || !m.Type) return m;
+    }
+  }
+  // Kept at most half full, so a look-up ends within a few slots.
+  static void Add(const CastMemo& memo) {
+    if ((Count + 1) * 2 > Mask + 1) {
+      CastMemo* old = Slots;
+      const size_t oldSize = Mask + 1;
+      Slots = new CastMemo[oldSize * 2];
+      Mask = oldSize * 2 - 1;
+      for (size_t i = 0; i < oldSize; ++i)
+        if (old[i].Type) Find(old[i].Type, old[i].Top) = old[i];
+      if (old != First) delete[] old;
+    }
+    Find(memo.Type, memo.Top) = memo;
+    ++Count;
+  }
 };
 
 template <class T, class From>
@@ -37,18 +72,14 @@ T* CachedCast(From* p) {
   if constexpr (std::is_base_of_v<T, From>) {
     return p;  // an upcast needs no look-up
   } else {
+    using Table = CastTable<T, From>;
     const std::type_info* type = &typeid(*p);
     const auto* self = reinterpret_cast<const char*>(p);
     const std::ptrdiff_t top = static_cast<const char*>(dynamic_cast<const void*>(p)) - self;
-    // type_info objects are aligned: the low bits carry nothing.
-    const size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) % CastTable<T, From>::kSlots;
-    CastMemo& m = CastTable<T, From>::Slots[slot];
-    if (m.Type != type || m.Top != top) {
+    const CastMemo& m = Table::Find(type, top);
+    if (!m.Type) {
       T* cast = dynamic_cast<T*>(p);
-      m.Type = type;
-      m.Top = top;
-      m.bHit = cast != nullptr;
-      m.Offset = cast ? reinterpret_cast<const char*>(cast) - self : 0;
+      Table::Add(CastMemo{type, top, cast ? reinterpret_cast<const char*>(cast) - self : 0, cast != nullptr});
       return cast;
     }
     if (!m.bHit) return nullptr;
