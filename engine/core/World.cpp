@@ -142,6 +142,7 @@ void World::RunCreate(Component& c) {
   c.OnCreate();
   if (!self) return;
   PendingStart_.PushBack(c);
+  PendingStart_.SetFlag(c, MayStart(c));  // OnCreate may have enabled it already
   UpdateEnabledState(c);
 }
 
@@ -152,6 +153,10 @@ void World::RunCreate(Component& c) {
 // (OnDisable waits for the end of the frame), hence IsAlive, and an
 // object's death marks its components dead too.
 bool World::IsCalled(const Component& c) { return c.bStarted_ && c.bEnabledCalled_ && c.IsAlive(); }
+
+// A pending start is due only while its component is active and enabled,
+// which never holds without bEnabledCalled_ (see IsCalled).
+bool World::MayStart(const Component& c) { return c.bEnabledCalled_; }
 
 void World::RefreshCalled(Component& c) {
   const bool bOn = IsCalled(c);
@@ -165,11 +170,13 @@ void World::UpdateEnabledState(Component& c) {
   if (bShould && !c.bEnabledCalled_) {
     c.bEnabledCalled_ = true;
     RefreshCalled(c);
+    PendingStart_.SetFlag(c, true);
     bStartsMayBeDue_ = true;
     c.OnEnable();
   } else if (!bShould && c.bEnabledCalled_) {
     c.bEnabledCalled_ = false;
     RefreshCalled(c);
+    PendingStart_.SetFlag(c, false);
     Scheduler::Get().StopOwnedBy(c.Life().get());
     c.OnDisable();
   }
@@ -331,7 +338,7 @@ void World::FlushDestroyed() {
   FixedUpdates_.Compact(IsCalled);
   Updates_.Compact(IsCalled);
   LateUpdates_.Compact(IsCalled);
-  PendingStart_.Compact();
+  PendingStart_.Compact(MayStart);
   for (const auto& s : Scenes_) s->Roots_.Compact();
   // Forget unloaded scenes once their objects are gone.
   std::erase_if(Scenes_, [this](const std::unique_ptr<Scene>& s) {
@@ -344,17 +351,17 @@ void World::RunPendingStarts() {
   // pass walk again, as that component would have waited for it anyway.
   if (!bStartsMayBeDue_) return;
   bStartsMayBeDue_ = false;
-  // Raw pointers are safe here: releasing a component clears its slot.
-  const size_t n = PendingStart_.Raw().size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = PendingStart_.Raw()[i];
-    if (!c || c->bStarted_ || !c->IsActiveAndEnabled()) continue;
-    PendingStart_.Remove(*c);
-    c->bStarted_ = true;
-    RefreshCalled(*c);
-    c->Start();
-  }
-  PendingStart_.Compact();
+  // Raw pointers are safe here: releasing a component clears its slot. The
+  // walk visits the enabled ones only (a pool's idle objects wait here in
+  // numbers) and asks each again: being enabled is not yet being due.
+  PendingStart_.ForFlagged([this](Component& c) {
+    if (c.bStarted_ || !c.IsActiveAndEnabled()) return;
+    PendingStart_.Remove(c);
+    c.bStarted_ = true;
+    RefreshCalled(c);
+    c.Start();
+  });
+  PendingStart_.Compact(MayStart);
 }
 
 // One pass: the flagged components among those listed when it began (those

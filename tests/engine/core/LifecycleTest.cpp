@@ -423,6 +423,28 @@ TEST_F(LifecycleTest, ComponentEnabledByAnotherStartStartsInTheNextPass) {
             (Journal{"X.Start", "B.OnEnable", "B.Start", "B.Update", "B.LateUpdate"}));
 }
 
+namespace {
+// Switches its own inactive object on from OnCreate.
+class SelfWaking : public Recorder {
+ protected:
+  void OnCreate() override {
+    Recorder::OnCreate();
+    GetGameObject().SetActive(true);
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentEnabledDuringItsOwnOnCreateStillStarts) {
+  // Its OnEnable runs inside OnCreate, before it is listed for its start:
+  // the listing must still count it as due.
+  GameObject* go = GameObject::Create("W");
+  go->SetActive(false);
+  go->AddComponent<SelfWaking>();
+  Loop::Step(0.02f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"R.OnCreate", "R.OnEnable", "R.Start", "R.FixedUpdate", "R.Update",
+                                        "R.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, PassSeesWhatAnUpdateSwitchesAheadOfItAcrossAPool) {
   // A pool of a hundred started, deactivated objects around one switcher:
   // what it wakes ahead of itself is called in the same pass, what it wakes
