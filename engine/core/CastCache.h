@@ -40,13 +40,13 @@ struct CastTable {
   static inline size_t Mask = kFirstSlots - 1;
   static inline size_t Count = 0;
 
-  static size_t Home(const std::type_info* type, std::ptrdiff_t top) {
-    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(type)) ^ static_cast<uint64_t>(top);
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
-  }
+  // type_info objects are distinct, aligned and packed together: their
+  // addresses over 16 spread well enough. The same type at another place
+  // (rare) probes on from the same home.
+  static size_t Home(const std::type_info* type) { return (reinterpret_cast<uintptr_t>(type) >> 4) & Mask; }
   // The slot of (type, top), or the empty one where it belongs.
   static CastMemo& Find(const std::type_info* type, std::ptrdiff_t top) {
-    for (size_t i = Home(type, top);; i = (i + 1) & Mask) {
+    for (size_t i = Home(type);; i = (i + 1) & Mask) {
       CastMemo& m = Slots[i];
       if ((m.Type == type && m.Top == top) || !m.Type) return m;
     }
