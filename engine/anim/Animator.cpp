@@ -100,8 +100,13 @@ void Animator::SetController(AnimatorControllerRef controller) {
 
 int Animator::Find(int hash) const {
   const int i = Controller_ ? Controller_->ParamIndex(hash) : -1;
-  if (i < 0) Log::Warning(std::string(kNoParameter) + std::to_string(hash), this);
+  if (i < 0) [[unlikely]] WarnNoParameter(hash);
   return i;
+}
+
+// Out of line: building the message would keep Find from being inlined.
+void Animator::WarnNoParameter(int hash) const {
+  Log::Warning(std::string(kNoParameter) + std::to_string(hash), this);
 }
 
 bool Animator::HasParameter(int hash) const { return Controller_ && Controller_->ParamIndex(hash) >= 0; }

@@ -105,6 +105,7 @@ class Animator : public Component {
     Vec2 Scale{1.0f, 1.0f};
   };
   int Find(int hash) const;
+  [[gnu::noinline, gnu::cold]] void WarnNoParameter(int hash) const;
   bool Holds(const AnimCondition& c) const;
   // Tests the layer's transitions now (Evaluate skips it while nothing
   // they read has changed).
