@@ -51,6 +51,17 @@ struct CastTable {
       if ((m.Type == type && m.Top == top) || !m.Type) return m;
     }
   }
+  // The memo of (type, top), null when absent. Most look-ups end at home.
+  static const CastMemo* Lookup(const std::type_info* type, std::ptrdiff_t top) {
+    const CastMemo& home = Slots[Home(type)];
+    if (home.Type == type && home.Top == top) [[likely]]
+      return &home;
+    return Probe(type, top);
+  }
+  [[gnu::noinline]] static const CastMemo* Probe(const std::type_info* type, std::ptrdiff_t top) {
+    const CastMemo& m = Find(type, top);
+    return m.Type ? &m : nullptr;
+  }
   // Kept at most half full, so a look-up ends within a few slots.
   static void Add(const CastMemo& memo) {
     if ((Count + 1) * 2 > Mask + 1) {
@@ -76,14 +87,14 @@ T* CachedCast(From* p) {
     const std::type_info* type = &typeid(*p);
     const auto* self = reinterpret_cast<const char*>(p);
     const std::ptrdiff_t top = static_cast<const char*>(dynamic_cast<const void*>(p)) - self;
-    const CastMemo& m = Table::Find(type, top);
-    if (!m.Type) {
+    const CastMemo* m = Table::Lookup(type, top);
+    if (!m) [[unlikely]] {
       T* cast = dynamic_cast<T*>(p);
       Table::Add(CastMemo{type, top, cast ? reinterpret_cast<const char*>(cast) - self : 0, cast != nullptr});
       return cast;
     }
-    if (!m.bHit) return nullptr;
-    return reinterpret_cast<T*>(const_cast<char*>(self) + m.Offset);
+    if (!m->bHit) return nullptr;
+    return reinterpret_cast<T*>(const_cast<char*>(self) + m->Offset);
   }
 }
 
