@@ -100,8 +100,13 @@ void Animator::SetController(AnimatorControllerRef controller) {
 
 int Animator::Find(int hash) const {
   const int i = Controller_ ? Controller_->ParamIndex(hash) : -1;
-  if (i < 0) Log::Warning(std::string(kNoParameter) + std::to_string(hash), this);
+  if (i < 0) [[unlikely]] WarnNoParameter(hash);
   return i;
+}
+
+// Out of line: building the message would keep Find from being inlined.
+void Animator::WarnNoParameter(int hash) const {
+  Log::Warning(std::string(kNoParameter) + std::to_string(hash), this);
 }
 
 bool Animator::HasParameter(int hash) const { return Controller_ && Controller_->ParamIndex(hash) >= 0; }
@@ -181,9 +186,6 @@ void Animator::Choose(size_t layer) {
   const AnimLayerDef& def = Controller_->Layers[layer];
   Layer& l = Layers_[layer];
   const int current = l.State;
-  // Unchanged parameters since the last test of the same state: only an
-  // exit time can open a transition now.
-  if (l.Tested == Version_ && !HasExitTime(def, current)) return;
   l.Tested = Version_;
   const float norm = NormalizedTime(static_cast<int>(layer));
   // Any-state transitions first, then the current state's, each in order.
@@ -208,8 +210,8 @@ void Animator::Choose(size_t layer) {
 }
 
 bool Animator::FireEvents(const AnimStateDef& state, double from, double to, bool bIncludeFrom) {
-  if (state.Events.empty()) return true;
-  const Handle<Animator> self(this);
+  // Taken at the first event raised: most frames raise none.
+  Handle<Animator> self;
   const uint64_t generation = Generation_;
   const bool bLoop = state.Move.bLoop;
   if (!bLoop) {
@@ -229,6 +231,7 @@ bool Animator::FireEvents(const AnimStateDef& state, double from, double to, boo
       const double at = cycle + static_cast<double>(next->Time);
       const bool bAfterFrom = bIncludeFrom ? at >= from : at > from;
       if (!bAfterFrom || at > to) continue;
+      if (!self) self = this;
       OnAnimEvent.Invoke(next->Name);
       if (!self || Generation_ != generation) return false;
     }
@@ -241,16 +244,19 @@ void Animator::Evaluate(float dt) {
   // No handle of its own: only an event handler can swap the controller or
   // destroy the animator, and FireEvents says when one did.
   for (size_t i = 0; i < Layers_.size(); ++i) {
-    Choose(i);
+    const AnimLayerDef& def = Controller_->Layers[i];
+    // Unchanged parameters since the last test of the same state: only an
+    // exit time can open a transition now (the usual frame: no call).
+    if (Layers_[i].Tested != Version_ || HasExitTime(def, Layers_[i].State)) Choose(i);
     Layer& l = Layers_[i];
     if (l.State < 0) continue;
-    const AnimStateDef& state = Controller_->Layers[i].States[static_cast<size_t>(l.State)];
+    const AnimStateDef& state = def.States[static_cast<size_t>(l.State)];
     const double d = state.Move.Duration > 0.0f ? static_cast<double>(state.Move.Duration) : 1.0;
     const double from = l.Time / d;
     const bool bFresh = l.bEntered;
     l.bEntered = false;
     l.Time += static_cast<double>(dt) * static_cast<double>(Speed);
-    if (!FireEvents(state, from, l.Time / d, bFresh)) return;
+    if (!state.Events.empty() && !FireEvents(state, from, l.Time / d, bFresh)) return;
   }
 }
 

@@ -105,12 +105,16 @@ class Animator : public Component {
     Vec2 Scale{1.0f, 1.0f};
   };
   int Find(int hash) const;
+  [[gnu::noinline, gnu::cold]] void WarnNoParameter(int hash) const;
   bool Holds(const AnimCondition& c) const;
+  // Tests the layer's transitions now (Evaluate skips it while nothing
+  // they read has changed).
   void Choose(size_t layer);
   static bool HasExitTime(const AnimLayerDef& def, int state);
   void Enter(size_t layer, int state);
-  // Raises the events between normalised times `from` and `to`; false when
-  // a handler swapped the controller or the animator died meanwhile.
+  // Raises the events between normalised times `from` and `to` of a state
+  // that has some; false when a handler swapped the controller or the
+  // animator died meanwhile.
   bool FireEvents(const AnimStateDef& state, double from, double to, bool bIncludeFrom);
   void Restore();
 

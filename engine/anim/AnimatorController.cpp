@@ -42,12 +42,6 @@ int AnimLayerDef::StateIndex(std::string_view name) const {
   return -1;
 }
 
-int AnimatorController::ParamIndex(int hash) const {
-  for (size_t i = 0; i < Parameters.size(); ++i)
-    if (Parameters[i].Hash == hash) return static_cast<int>(i);
-  return -1;
-}
-
 bool AnimatorController::Bake() {
   bool ok = true;
   for (AnimParamDef& p : Parameters) {

@@ -172,7 +172,12 @@ struct AnimatorController {
   // did not resolve. Call once after the data is filled in, before sharing.
   bool Bake();
   bool Baked() const { return bBaked_; }
-  int ParamIndex(int hash) const;
+  // Inline: animators look a parameter up on every set, several a frame.
+  int ParamIndex(int hash) const {
+    for (size_t i = 0; i < Parameters.size(); ++i)
+      if (Parameters[i].Hash == hash) return static_cast<int>(i);
+    return -1;
+  }
 
  private:
   bool bBaked_ = false;

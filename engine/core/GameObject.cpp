@@ -28,8 +28,6 @@ void GameObject::SetActive(bool bActive) {
   World::Get().RefreshActive(*this);
 }
 
-bool GameObject::IsComponentAlive(const Component* c) { return c && c->IsAlive(); }
-
 bool GameObject::AttachAndCreate(Component* c) {
   if (!IsAlive()) {
     Log::Error("Cannot add a component to a destroyed object", this);

@@ -112,12 +112,13 @@ class GameObject final : public Object {
   friend class Scene;
   explicit GameObject(std::string name);
 
-  template <class T>
-  static T* Cast(Component* c) {
-    if (!IsComponentAlive(c)) return nullptr;
+  // A template on the component's type too, so that the alive check reads
+  // Component (incomplete here) where the query is used, inline.
+  template <class T, class C>
+  static T* Cast(C* c) {
+    if (!c || !c->IsAlive()) return nullptr;
     return detail::CachedCast<T>(c);
   }
-  static bool IsComponentAlive(const Component* c);
   // Depth-first over this object and its descendants; `visit` returns true to stop.
   template <class F>
   bool Walk(bool bIncludeInactive, F&& visit) const {

@@ -47,8 +47,49 @@ class PassList {
   }
   template <class F>
   void ForFlagged(F&& visit) const {
+    // Until a Compact or Clear, the list and its flag words only grow, so
+    // every position below `n` stays listed and has its word: the walk
+    // checks nothing else after a visit but whether one of those ran.
     const size_t n = List_.Raw().size();
-    size_t i = 0;
+    const size_t words = (n + 63) >> 6;
+    const uint64_t shrinks = Shrinks_;
+    for (size_t w = 0; w < words; ++w) {
+      uint64_t bits = Bits_[w];
+      while (bits) {
+        const size_t j = (w << 6) + static_cast<size_t>(std::countr_zero(bits));
+        if (j >= n) return;
+        visit(*List_.Raw()[j]);
+        if (Shrinks_ != shrinks) [[unlikely]] {
+          ForFlaggedChecked(j + 1, n, visit);
+          return;
+        }
+        // The word again: the visit may have flagged or cleared those after it.
+        bits = Bits_[w] & (~uint64_t{1} << (j & 63));
+      }
+    }
+  }
+  template <class Pred>
+  void Compact(Pred&& flagged) {
+    if (List_.Holes() == 0) return;
+    ++Shrinks_;
+    List_.Compact();
+    const auto& items = List_.Raw();
+    Bits_.assign((items.size() + 63) / 64, 0);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (flagged(*items[i])) Bits_[i >> 6] |= uint64_t{1} << (i & 63);
+  }
+  void Clear() {
+    ++Shrinks_;
+    List_.Clear();
+    Bits_.clear();
+  }
+  const std::vector<T*>& Raw() const { return List_.Raw(); }
+
+ private:
+  // The rest of a walk from position `i` once a callback compacted or
+  // cleared the list: every step reads the sizes again.
+  template <class F>
+  void ForFlaggedChecked(size_t i, size_t n, F& visit) const {
     while (i < n) {
       const size_t w = i >> 6;
       if (w >= Bits_.size()) break;
@@ -63,24 +104,10 @@ class PassList {
       i = j + 1;
     }
   }
-  template <class Pred>
-  void Compact(Pred&& flagged) {
-    if (List_.Holes() == 0) return;
-    List_.Compact();
-    const auto& items = List_.Raw();
-    Bits_.assign((items.size() + 63) / 64, 0);
-    for (size_t i = 0; i < items.size(); ++i)
-      if (flagged(*items[i])) Bits_[i >> 6] |= uint64_t{1} << (i & 63);
-  }
-  void Clear() {
-    List_.Clear();
-    Bits_.clear();
-  }
-  const std::vector<T*>& Raw() const { return List_.Raw(); }
 
- private:
   SlotList<T, Slot> List_;
   std::vector<uint64_t> Bits_;
+  uint64_t Shrinks_ = 0;  // Compacts and Clears that changed the list
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
@@ -141,6 +142,7 @@ void World::RunCreate(Component& c) {
   c.OnCreate();
   if (!self) return;
   PendingStart_.PushBack(c);
+  PendingStart_.SetFlag(c, MayStart(c));  // OnCreate may have enabled it already
   UpdateEnabledState(c);
 }
 
@@ -151,6 +153,10 @@ void World::RunCreate(Component& c) {
 // (OnDisable waits for the end of the frame), hence IsAlive, and an
 // object's death marks its components dead too.
 bool World::IsCalled(const Component& c) { return c.bStarted_ && c.bEnabledCalled_ && c.IsAlive(); }
+
+// A pending start is due only while its component is active and enabled,
+// which never holds without bEnabledCalled_ (see IsCalled).
+bool World::MayStart(const Component& c) { return c.bEnabledCalled_; }
 
 void World::RefreshCalled(Component& c) {
   const bool bOn = IsCalled(c);
@@ -164,11 +170,13 @@ void World::UpdateEnabledState(Component& c) {
   if (bShould && !c.bEnabledCalled_) {
     c.bEnabledCalled_ = true;
     RefreshCalled(c);
+    PendingStart_.SetFlag(c, true);
     bStartsMayBeDue_ = true;
     c.OnEnable();
   } else if (!bShould && c.bEnabledCalled_) {
     c.bEnabledCalled_ = false;
     RefreshCalled(c);
+    PendingStart_.SetFlag(c, false);
     Scheduler::Get().StopOwnedBy(c.Life().get());
     c.OnDisable();
   }
@@ -185,11 +193,23 @@ void World::RefreshActive(GameObject& go) {
   const bool bNew = go.bActiveSelf_ && (!parent || parent->GetGameObject().bActiveInHierarchy_);
   if (bNew == go.bActiveInHierarchy_) return;
   go.bActiveInHierarchy_ = bNew;
-  Handle<GameObject> keep(&go);
   for (size_t i = 0; i < go.Components_.size(); ++i)
     if (go.Components_[i]->IsAlive()) UpdateEnabledState(*go.Components_[i]);
-  for (const auto& life : ChildLives(go))
-    if (GameObject* child = IfNotReleased(life)) RefreshActive(*child);
+  const auto& children = go.GetTransform().Children();
+  if (children.empty()) return;
+  // The children's life tokens, as ChildLives gives them, but on one stack
+  // shared by the whole recursion: a death deactivates a hero's tree of a
+  // dozen objects, and a list of its own for each would be an allocation.
+  // Indices, not references: deeper levels push onto the same vector.
+  struct Frame {
+    std::vector<std::shared_ptr<LifeToken>>& Lives;
+    size_t Base;
+    ~Frame() { Lives.resize(Base); }
+  } frame{ActiveWalk_, ActiveWalk_.size()};
+  for (Transform* c : children) ActiveWalk_.push_back(c->GetGameObject().Life());
+  const size_t end = ActiveWalk_.size();
+  for (size_t i = frame.Base; i < end; ++i)
+    if (GameObject* child = IfNotReleased(ActiveWalk_[i])) RefreshActive(*child);
 }
 
 void World::MarkDestroyed(Object& object) {
@@ -321,7 +341,7 @@ void World::FlushDestroyed() {
   FixedUpdates_.Compact(IsCalled);
   Updates_.Compact(IsCalled);
   LateUpdates_.Compact(IsCalled);
-  PendingStart_.Compact();
+  PendingStart_.Compact(MayStart);
   for (const auto& s : Scenes_) s->Roots_.Compact();
   // Forget unloaded scenes once their objects are gone.
   std::erase_if(Scenes_, [this](const std::unique_ptr<Scene>& s) {
@@ -334,39 +354,43 @@ void World::RunPendingStarts() {
   // pass walk again, as that component would have waited for it anyway.
   if (!bStartsMayBeDue_) return;
   bStartsMayBeDue_ = false;
-  // Raw pointers are safe here: releasing a component clears its slot.
-  const size_t n = PendingStart_.Raw().size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = PendingStart_.Raw()[i];
-    if (!c || c->bStarted_ || !c->IsActiveAndEnabled()) continue;
-    PendingStart_.Remove(*c);
-    c->bStarted_ = true;
-    RefreshCalled(*c);
-    c->Start();
-  }
-  PendingStart_.Compact();
+  // Raw pointers are safe here: releasing a component clears its slot. The
+  // walk visits the enabled ones only (a pool's idle objects wait here in
+  // numbers) and asks each again: being enabled is not yet being due.
+  PendingStart_.ForFlagged([this](Component& c) {
+    if (c.bStarted_ || !c.IsActiveAndEnabled()) return;
+    PendingStart_.Remove(c);
+    c.bStarted_ = true;
+    RefreshCalled(c);
+    c.Start();
+  });
+  PendingStart_.Compact(MayStart);
 }
 
 // One pass: the flagged components among those listed when it began (those
 // added by the pass wait for the next), flags read as the walk goes, so a
 // component enabled or disabled ahead of it by a callback is called as it
 // would be when reached. Raw pointers are safe: releasing a component clears
-// its slot. The flag is IsCalled kept up to date; asking again costs little.
+// its slot. The flag is IsCalled itself: every change of what IsCalled reads
+// refreshes it before any callback can run a pass, so it is not asked again.
 void World::RunFixedUpdate() {
   FixedUpdates_.ForFlagged([](Component& c) {
-    if (IsCalled(c)) c.FixedUpdate();
+    assert(IsCalled(c));
+    c.FixedUpdate();
   });
 }
 
 void World::RunUpdate() {
   Updates_.ForFlagged([](Component& c) {
-    if (IsCalled(c)) c.Update();
+    assert(IsCalled(c));
+    c.Update();
   });
 }
 
 void World::RunLateUpdate() {
   LateUpdates_.ForFlagged([](Component& c) {
-    if (IsCalled(c)) c.LateUpdate();
+    assert(IsCalled(c));
+    c.LateUpdate();
   });
 }
 

@@ -104,6 +104,8 @@ class World {
   World();
   // Whether the passes call `c` now, and its flag in each pass list.
   static bool IsCalled(const Component& c);
+  // The flag of a pending start: it may be due (its OnEnable ran).
+  static bool MayStart(const Component& c);
   void RefreshCalled(Component& c);
   void UpdateEnabledState(Component& c);
   void CallDisableDestroy(Component& c);
@@ -115,7 +117,7 @@ class World {
   using FixedList = PassList<Component, &Component::FixedSlot_>;
   using UpdateList = PassList<Component, &Component::UpdateSlot_>;
   using LateList = PassList<Component, &Component::LateSlot_>;
-  using StartList = SlotList<Component, &Component::StartSlot_>;
+  using StartList = PassList<Component, &Component::StartSlot_>;
   using DestroyQueue = SlotList<Object, &Object::PendingSlot_>;
 
   std::vector<std::unique_ptr<Scene>> Scenes_;
@@ -133,6 +135,8 @@ class World {
   // the list, which holds every never-activated pooled object.
   bool bStartsMayBeDue_ = false;
   DestroyQueue Pending_;      // marked destroyed, not yet released
+  // RefreshActive's children still to visit, every level of the walk.
+  std::vector<std::shared_ptr<LifeToken>> ActiveWalk_;
   std::unordered_map<uint64_t, Object*> ById_;  // lookups only, never walked
 };
 

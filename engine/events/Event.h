@@ -91,10 +91,14 @@ template <class... Args>
 class Event<void(Args...)> {
   struct Entry {
     uint64_t Id = 0;
-    std::shared_ptr<const std::function<void(Args...)>> Fn;  // shared: the list may move while it runs
+    // On the heap: the list may move while it runs.
+    std::unique_ptr<const std::function<void(Args...)>> Fn;
     detail::SubscriberKey Key;
     std::shared_ptr<LifeToken> Owner;  // set for owned subscriptions
     uint64_t DeathId = 0;
+    // Invokes running it now: a removal then leaves its function (and what
+    // it captured) to the last of them, which drops it as the call returns.
+    int Running = 0;
     bool bRemoved = false;
   };
   struct State final : detail::EventStateBase {
@@ -103,6 +107,10 @@ class Event<void(Args...)> {
     int Depth = 0;  // nested invokes in progress
     bool bDirty = false;
     bool bEventGone = false;  // the Event was destroyed (invokes may still hold the state)
+    // Set when the Event goes while invoked: the outermost invoke lets go of
+    // the state as it returns. Invokes hold no reference of their own (one
+    // per call would be an atomic add and subtract).
+    std::shared_ptr<State> KeptByInvoke;
     void Remove(uint64_t id) override {
       for (auto& e : Entries)
         if (e.Id == id && !e.bRemoved) {
@@ -115,7 +123,7 @@ class Event<void(Args...)> {
       e.bRemoved = true;
       if (e.Owner && e.DeathId && e.Owner->bAlive && e.Owner->Ptr) e.Owner->Ptr->RemoveDeathCallback(e.DeathId);
       e.Owner.reset();
-      e.Fn.reset();  // a running invoke holds its own reference
+      if (e.Running == 0) e.Fn.reset();
       bDirty = true;
     }
     void Compact() {
@@ -134,7 +142,13 @@ class Event<void(Args...)> {
   using Function = std::function<void(Args...)>;
 
   Event() = default;
-  ~Event() { S_->bEventGone = true; }
+  ~Event() {
+    S_->bEventGone = true;
+    if (S_->Depth > 0) {
+      State& s = *S_;
+      s.KeptByInvoke = std::move(S_);
+    }
+  }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
@@ -190,23 +204,29 @@ class Event<void(Args...)> {
   bool Empty() const { return Count() == 0; }
 
   void Invoke(Args... args) {
-    std::shared_ptr<State> s = S_;  // survives the event being destroyed
+    State* s = S_.get();  // outlives the event while Depth > 0
     ++s->Depth;
     const size_t n = s->Entries.size();
     for (size_t i = 0; i < n; ++i) {
-      if (s->Entries[i].bRemoved) continue;
-      if (s->Entries[i].Owner && !s->Entries[i].Owner->bAlive) {
-        s->MarkRemoved(s->Entries[i]);
+      Entry& e = s->Entries[i];
+      if (e.bRemoved) continue;
+      if (e.Owner && !e.Owner->bAlive) {
+        s->MarkRemoved(e);
         continue;
       }
-      std::shared_ptr<const Function> fn = s->Entries[i].Fn;
-      (*fn)(args...);
-      // The event was destroyed (a nested invoke also holds the state, so
-      // counting references cannot tell).
+      ++e.Running;
+      const Function& fn = *e.Fn;  // stays put when the list grows
+      fn(args...);
+      Entry& after = s->Entries[i];  // the list may have moved
+      if (--after.Running == 0 && after.bRemoved) after.Fn.reset();
+      // The event was destroyed (by this subscriber or a nested invoke's).
       if (s->bEventGone) break;
     }
     --s->Depth;
     s->Compact();
+    if (s->Depth == 0 && s->KeptByInvoke) {
+      std::shared_ptr<State> last = std::move(s->KeptByInvoke);  // frees the state
+    }
   }
   void operator()(Args... args) { Invoke(args...); }
 
@@ -234,7 +254,7 @@ class Event<void(Args...)> {
     if (owner && (!owner->bAlive || !owner->Ptr)) return {};
     Entry e;
     e.Id = S_->NextId++;
-    e.Fn = std::make_shared<const Function>(std::move(fn));
+    e.Fn = std::make_unique<const Function>(std::move(fn));
     e.Key = key;
     if (owner) {
       std::weak_ptr<State> weak = S_;

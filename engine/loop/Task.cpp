@@ -201,6 +201,11 @@ void Scheduler::StepTasks() {
     }
     bool bReady = false;
     const bool bLaterFrame = frame > s->StartFrame;
+    // The usual wait first, ahead of the jump through the switch.
+    if (s->Wait == detail::WaitKind::Seconds) [[likely]] {
+      if (bLaterFrame && time.GameTime >= s->Until && !s->bDone) Resume(*s);
+      continue;
+    }
     switch (s->Wait) {
       case detail::WaitKind::None: bReady = true; break;
       case detail::WaitKind::Frame: bReady = bLaterFrame; break;

@@ -35,7 +35,7 @@ class FarDerived : public Far {
 };
 class Plain : public Component {};
 
-// Many dynamic types, so that some share a slot of the memo.
+// Many dynamic types, so that some share a home slot and the memo grows.
 template <int N>
 class Many : public Component, public IPadding {};
 template <int N>

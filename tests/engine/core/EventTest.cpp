@@ -17,6 +17,14 @@ class Watcher : public Component {
   void OnValue(int) { ++Seen; }
 };
 
+// Notes in a log when the subscriber that captured it is freed.
+struct Probe {
+  Probe(std::vector<std::string>* log, std::string name) : Log(log), Name(std::move(name)) {}
+  ~Probe() { Log->push_back(Name + " freed"); }
+  std::vector<std::string>* Log;
+  std::string Name;
+};
+
 std::vector<int>* GFreeOut = nullptr;
 void FreeHandler(int v) { GFreeOut->push_back(-v); }
 }  // namespace
@@ -149,4 +157,49 @@ TEST_F(EventTest, SubscriberDestroysALaterSubscribersOwner) {
     e.Invoke(2);
     EXPECT_EQ(afterCalls, 2);
   }
+}
+
+TEST_F(EventTest, RemovedSubscriberIsFreedOnceNoInvokeRunsIt) {
+  // Removed while idle: freed at once. Removed while it runs (by itself, or
+  // by a nested invoke of itself): freed as its outermost call returns.
+  std::vector<std::string> log;
+  auto probe = [&log](const char* name) { return std::make_shared<Probe>(&log, name); };
+  {
+    Event<void(int)> e;
+    Connection self, victim, nested;
+    self = e.Add([&, p = probe("self")](int depth) {
+      if (depth > 0) return;
+      self.Disconnect();
+      log.push_back("self returns");
+    });
+    e.Add([&](int depth) {
+      if (depth > 0) return;
+      victim.Disconnect();
+      log.push_back("victim removed");
+    });
+    victim = e.Add([p = probe("victim")](int) {});
+    nested = e.Add([&, p = probe("nested")](int depth) {
+      if (depth == 0) {
+        e.Invoke(1);
+        log.push_back("outer returns");
+      } else {
+        nested.Disconnect();
+        log.push_back("inner removed");
+      }
+    });
+    e.Invoke(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"self returns", "self freed", "victim freed", "victim removed",
+                                             "inner removed", "outer returns", "nested freed"}));
+  }
+  // The event destroyed by its subscriber: everything goes as the invoke ends.
+  log.clear();
+  auto e = std::make_unique<Event<void()>>();
+  Connection c = e->Add([&, p = probe("killer")] {
+    e.reset();
+    log.push_back("killer returns");
+  });
+  e->Add([p = probe("next")] {});
+  e->Invoke();
+  EXPECT_EQ(log, (std::vector<std::string>{"killer returns", "killer freed", "next freed"}));
+  EXPECT_FALSE(c.Connected());
 }

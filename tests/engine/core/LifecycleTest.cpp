@@ -237,6 +237,47 @@ TEST_F(LifecycleTest, OnDisableThatReleasesALaterSiblingAtOnce) {
   }
 }
 
+namespace {
+// Runs a callback from its OnDisable.
+class DisableHook : public Component {
+ public:
+  std::function<void()> OnDisabled;
+
+ protected:
+  void OnDisable() override {
+    if (OnDisabled) OnDisabled();
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, DeactivationStartedInsideAnotherWalksBothTreesWhole) {
+  // P's walk has B still to visit when A's OnDisable deactivates another
+  // tree, whose walk runs to its end first; then A's child, then B.
+  GameObject* p = GameObject::Create("P");
+  GameObject* q = GameObject::Create("Q");
+  auto child = [](GameObject* parent, const char* name) {
+    GameObject* c = GameObject::Create(name);
+    c->GetTransform().SetParent(&parent->GetTransform());
+    AddRecorder(c, name);
+    return c;
+  };
+  GameObject* a = child(p, "A");
+  child(a, "A1");
+  child(p, "B");
+  child(q, "Q1");
+  child(q, "Q2");
+  a->AddComponent<DisableHook>()->OnDisabled = [q] { q->SetActive(false); };
+  Recorder::Journal.clear();
+  p->SetActive(false);
+  EXPECT_EQ(Recorder::Journal,
+            (Journal{"A.OnDisable", "Q1.OnDisable", "Q2.OnDisable", "A1.OnDisable", "B.OnDisable"}));
+  Recorder::Journal.clear();
+  q->SetActive(true);
+  p->SetActive(true);
+  EXPECT_EQ(Recorder::Journal,
+            (Journal{"Q1.OnEnable", "Q2.OnEnable", "A.OnEnable", "A1.OnEnable", "B.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, DestroyedChildCannotBeMovedOutOfItsParent) {
   // Moved out, it would escape the release of the subtree it was destroyed
   // with: never released, OnDestroy never run, left among the roots.
@@ -380,6 +421,28 @@ TEST_F(LifecycleTest, ComponentEnabledByAnotherStartStartsInTheNextPass) {
   Loop::Step(0.02f);
   EXPECT_EQ(Recorder::Journal,
             (Journal{"X.Start", "B.OnEnable", "B.Start", "B.Update", "B.LateUpdate"}));
+}
+
+namespace {
+// Switches its own inactive object on from OnCreate.
+class SelfWaking : public Recorder {
+ protected:
+  void OnCreate() override {
+    Recorder::OnCreate();
+    GetGameObject().SetActive(true);
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentEnabledDuringItsOwnOnCreateStillStarts) {
+  // Its OnEnable runs inside OnCreate, before it is listed for its start:
+  // the listing must still count it as due.
+  GameObject* go = GameObject::Create("W");
+  go->SetActive(false);
+  go->AddComponent<SelfWaking>();
+  Loop::Step(0.02f);
+  EXPECT_EQ(Recorder::Journal, (Journal{"R.OnCreate", "R.OnEnable", "R.Start", "R.FixedUpdate", "R.Update",
+                                        "R.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, PassSeesWhatAnUpdateSwitchesAheadOfItAcrossAPool) {
