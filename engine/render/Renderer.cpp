@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include "engine/core/Log.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Visibility.h"
 
 namespace engine {
 
@@ -12,7 +14,10 @@ Renderer* gActiveRenderer = nullptr;
 }
 
 Renderer* ActiveRenderer() { return gActiveRenderer; }
-void SetActiveRenderer(Renderer* renderer) { gActiveRenderer = renderer; }
+void SetActiveRenderer(Renderer* renderer) {
+  gActiveRenderer = renderer;
+  detail::gFramesAreDrawn = renderer && !dynamic_cast<const NullRenderer*>(renderer);
+}
 
 void Renderer::BeginFrame(PixelColor clear) {
   Queue_.clear();

@@ -4,6 +4,11 @@
 // when this is false (headless runs, tests without a renderer).
 namespace engine {
 
-bool FramesAreDrawn();
+namespace detail {
+// Kept by SetActiveRenderer: a crowd's effects ask many times a frame.
+inline bool gFramesAreDrawn = false;
+}  // namespace detail
+
+inline bool FramesAreDrawn() { return detail::gFramesAreDrawn; }
 
 }  // namespace engine
