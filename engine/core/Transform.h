@@ -22,7 +22,7 @@
 //   move a marked point or make one appear: its local position or parent
 //   set, any local value of one of its ancestors set, its object turned on,
 //   any object or component destroyed, and whatever a caller reports with
-//   `TouchPoints()`. The marked transform's own rotation and scale move no
+//   `TouchPoints`. The marked transform's own rotation and scale move no
 //   point and are not counted. A point whose object is turned off has left,
 //   which is not counted either: a reader checks that the points its answer
 //   names are still on (the departure of any other point cannot change, say,
@@ -97,8 +97,6 @@ class Transform {
     if (PointTag_ == Tag) PointTag_ = nullptr;
   }
   bool IsWatchedPoint() const { return (Marks_ & kPointMark) != 0; }
-  // Whether any mark of point watching is on this transform.
-  bool IsMarked() const { return Marks_ != 0; }
   // Advances the point epoch for this watched point alone (for anything
   // when it also holds up other points).
   void TouchPoint() const { TouchPoints(Marks_ == kPointMark ? this : nullptr); }
