@@ -110,25 +110,31 @@ bool Append(const float* pos, unsigned char flag, dtPolyRef ref, float* verts, u
   return *count < max && flag != DT_STRAIGHTPATH_END;
 }
 
-// The portal from `from` to `to` as Detour finds it, when it is a plain
+// A polygon of the corridor, read once for both portals it takes part in.
+struct PortalPoly {
+  dtPolyRef Ref = 0;
+  const dtMeshTile* Tile = nullptr;
+  const dtPoly* Poly = nullptr;
+  bool Read(const dtNavMesh& mesh, dtPolyRef ref) {
+    Ref = ref;
+    return dtStatusSucceed(mesh.getTileAndPolyByRef(ref, &Tile, &Poly));
+  }
+};
+
+// The portal between two polygons as Detour finds it, when it is a plain
 // edge between ground polygons of one tile; false otherwise.
-bool PlainPortal(const dtNavMesh& mesh, dtPolyRef from, dtPolyRef to, float* left, float* right) {
-  const dtMeshTile* tile = nullptr;
-  const dtPoly* poly = nullptr;
-  const dtMeshTile* toTile = nullptr;
-  const dtPoly* toPoly = nullptr;
-  if (dtStatusFailed(mesh.getTileAndPolyByRef(from, &tile, &poly)) ||
-      dtStatusFailed(mesh.getTileAndPolyByRef(to, &toTile, &toPoly)))
-    return false;
-  if (poly->getType() != DT_POLYTYPE_GROUND || toPoly->getType() != DT_POLYTYPE_GROUND) return false;
-  for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
-    const dtLink& link = tile->links[i];
-    if (link.ref != to) continue;
+bool PlainPortal(const PortalPoly& from, const PortalPoly& to, float* left, float* right) {
+  if (from.Poly->getType() != DT_POLYTYPE_GROUND || to.Poly->getType() != DT_POLYTYPE_GROUND) return false;
+  const dtMeshTile& tile = *from.Tile;
+  const dtPoly& poly = *from.Poly;
+  for (unsigned int i = poly.firstLink; i != DT_NULL_LINK; i = tile.links[i].next) {
+    const dtLink& link = tile.links[i];
+    if (link.ref != to.Ref) continue;
     if (link.side != 0xff) return false;  // a tile border: Detour narrows it
-    const int v0 = poly->verts[link.edge];
-    const int v1 = poly->verts[link.edge + 1 < static_cast<int>(poly->vertCount) ? link.edge + 1 : 0];
-    dtVcopy(left, &tile->verts[v0 * 3]);
-    dtVcopy(right, &tile->verts[v1 * 3]);
+    const int v0 = poly.verts[link.edge];
+    const int v1 = poly.verts[link.edge + 1 < static_cast<int>(poly.vertCount) ? link.edge + 1 : 0];
+    dtVcopy(left, &tile.verts[v0 * 3]);
+    dtVcopy(right, &tile.verts[v1 * 3]);
     return true;
   }
   return false;
@@ -166,10 +172,19 @@ int NavCorridor::StraightPath(float* verts, unsigned char* flags, dtPolyRef* pol
     dtVcopy(portalRight, apex);
     int leftIndex = 0, rightIndex = 0;
     dtPolyRef leftRef = path[0], rightRef = path[0];
+    // The polygons on both sides of the last portal read (a restart at a
+    // corner goes back to an earlier one).
+    PortalPoly from, to;
     for (int i = 0; i < size; ++i) {
       float left[3], right[3];
       if (i + 1 < size) {
-        if (!PlainPortal(mesh, path[i], path[i + 1], left, right)) return -1;
+        if (from.Ref != path[i] || !from.Poly) {
+          if (to.Ref == path[i] && to.Poly)
+            from = to;
+          else if (!from.Read(mesh, path[i]))
+            return -1;
+        }
+        if (!to.Read(mesh, path[i + 1]) || !PlainPortal(from, to, left, right)) return -1;
         // Starting right on the first portal: it is passed already.
         if (i == 0) {
           float t;
