@@ -54,6 +54,21 @@ bool NavCorridor::InsideFirstPoly(const float* point, const dtNavMesh& mesh) con
   return dtPointInPolygon(point, Outline_, OutlineCount_);
 }
 
+bool NavCorridor::FirstPolyHolds(const float* point, const dtNavMesh& mesh, const dtQueryFilter& filter,
+                                 float margin) const {
+  if (Count_ <= 0 || !dtVisfinite(point) || !InsideFirstPoly(point, mesh)) return false;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  mesh.getTileAndPolyByRefUnsafe(Path_[0], &tile, &poly);
+  // The filter's own test (not exported by the library when not virtual).
+  if ((poly->flags & filter.getIncludeFlags()) == 0 || (poly->flags & filter.getExcludeFlags()) != 0) return false;
+  for (int i = 0, j = OutlineCount_ - 1; i < OutlineCount_; j = i++) {
+    float t;
+    if (!(dtDistancePtSegSqr2D(point, &Outline_[j * 3], &Outline_[i * 3], t) > dtSqr(margin))) return false;
+  }
+  return true;
+}
+
 bool NavCorridor::MovePosition(const float* next, const dtNavMeshQuery& query, const dtQueryFilter& filter,
                                const float* flatHeight) {
   float result[3];

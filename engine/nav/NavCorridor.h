@@ -46,6 +46,11 @@ class NavCorridor {
   // centimetre of the position and without any after an off-mesh link.
   int FindCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int max, const dtNavMeshQuery& query) const;
 
+  // The point lies inside the first polygon, farther than `margin` from each
+  // of its edges, and the filter takes that polygon: no other polygon comes
+  // as near, so a nearest-polygon search from there answers it and the point.
+  bool FirstPolyHolds(const float* point, const dtNavMesh& mesh, const dtQueryFilter& filter, float margin) const;
+
   dtPolyRef FirstPoly() const { return Count_ ? Path_[0] : 0; }
   int PathCount() const { return Count_; }
   const dtPolyRef* Path() const { return Path_.data(); }

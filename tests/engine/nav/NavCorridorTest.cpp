@@ -184,6 +184,55 @@ TEST_F(NavCorridorMatch, CornersMatchDetoursOnEdgesVerticesAndOffThePolygons) {
   EXPECT_GT(clamped, 30);  // starts off their polygon were clamped onto it
 }
 
+// Where the corridor vouches for a point (well inside its first polygon, in
+// the filter's areas), the nearest-polygon search answers that polygon and
+// the point itself, to the bit, for the ray casts' tolerance and the warps'
+// snap distance alike; just inside the margin, on edges and vertices, and
+// for a filter without the polygon's area it does not vouch.
+TEST_F(NavCorridorMatch, FirstPolyHoldsOnlyWhereTheNearestPolygonSearchAgrees) {
+  const dtNavMeshQuery& query = *Mesh->Query();
+  const dtNavMesh& mesh = *query.getAttachedNavMesh();
+  const dtMeshTile* tile = mesh.getTile(0);
+  ASSERT_NE(tile, nullptr);
+  constexpr float kMargin = 1e-3f;
+  dtQueryFilter none;
+  NavMesh::FillFilter(none, NavAreaMask(navtest::kIslandArea));
+  Random random(23);
+  int held = 0, refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const int index = random.Range(0, tile->header->polyCount - 1);
+    const dtPoly& poly = tile->polys[index];
+    const dtPolyRef ref = mesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(index);
+    const int n = poly.vertCount;
+    const int k = random.Range(0, n - 1);
+    const Vec2 a = FromRecast(&tile->verts[poly.verts[k] * 3]);
+    const Vec2 b = FromRecast(&tile->verts[poly.verts[(k + 1) % n] * 3]);
+    const Vec2 c = FromRecast(&tile->verts[poly.verts[(k + 2) % n] * 3]);
+    // Along an edge, stepped inwards (towards a third vertex) by about the margin or well beyond.
+    const Vec2 onEdge = Lerp(a, b, random.Value());
+    const float inwards = i % 4 == 0 ? 0.0f : i % 4 == 1 ? random.Range(0.0f, 3.0f * kMargin) : random.Range(0.0f, 0.5f);
+    const Vec2 point = onEdge + (c - onEdge).Normalized() * std::min(inwards, Distance(onEdge, c) * 0.5f);
+    float p[3];
+    ToRecast(point, p);
+    NavCorridor corridor(kMaxPath);
+    corridor.Reset(ref, p);
+    EXPECT_FALSE(corridor.FirstPolyHolds(p, mesh, none, kMargin));
+    if (!corridor.FirstPolyHolds(p, mesh, Filter, kMargin)) {
+      ++refused;
+      continue;
+    }
+    ++held;
+    for (float maxDistance : {0.001f, Mesh->SnapDistance()}) {
+      SCOPED_TRACE(testing::Message() << point.x << ", " << point.y << " within " << maxDistance);
+      Vec2 nearest;
+      ASSERT_EQ(Mesh->NearestPoly(point, maxDistance, Filter, &nearest), ref);
+      ASSERT_EQ(std::memcmp(&nearest, &point, sizeof(Vec2)), 0);
+    }
+  }
+  EXPECT_GT(held, 1000);
+  EXPECT_GT(refused, 1000);
+}
+
 // The nearest polygon with the bounds skip and the small first box gives
 // Detour's own nearest polygon over the whole box, ties included: points on
 // shared edges and vertices, points off the mesh, inside the obstacles.
