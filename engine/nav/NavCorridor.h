@@ -14,6 +14,13 @@
 //   which could only answer that height.
 // - The mesh is immutable (see NavMesh.h), so the first polygon's outline
 //   is read once per polygon change.
+// - Corner searches string-pull the corridor here rather than in Detour's
+//   findStraightPath, to the same bits: the ends are clamped onto the end
+//   polygons by Detour's own rule only when they lie outside them (an agent
+//   stands on its first polygon, its target on the last), and the target's
+//   clamp is kept while the target and the last polygon stay. Portals that
+//   Detour would narrow or treat apart (tile borders, off-mesh links) send
+//   the whole search to Detour.
 #include <DetourNavMesh.h>
 
 #include <vector>
@@ -39,6 +46,11 @@ class NavCorridor {
   // centimetre of the position and without any after an off-mesh link.
   int FindCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int max, const dtNavMeshQuery& query) const;
 
+  // The point lies inside the first polygon, farther than `margin` from each
+  // of its edges, and the filter takes that polygon: no other polygon comes
+  // as near, so a nearest-polygon search from there answers it and the point.
+  bool FirstPolyHolds(const float* point, const dtNavMesh& mesh, const dtQueryFilter& filter, float margin) const;
+
   dtPolyRef FirstPoly() const { return Count_ ? Path_[0] : 0; }
   int PathCount() const { return Count_; }
   const dtPolyRef* Path() const { return Path_.data(); }
@@ -47,8 +59,12 @@ class NavCorridor {
 
  private:
   // The end lies inside the first polygon, by Detour's own test.
-  bool InsideFirstPoly(const float* point, const dtNavMesh& mesh);
+  bool InsideFirstPoly(const float* point, const dtNavMesh& mesh) const;
   void NoteFirstOnce();
+  // Detour's findStraightPath without options, or -1 when a portal needs
+  // Detour's own handling.
+  int StraightPath(float* verts, unsigned char* flags, dtPolyRef* polys, int max,
+                   const dtNavMeshQuery& query) const;
 
   std::vector<dtPolyRef> Path_;
   int Count_ = 0;
@@ -56,9 +72,13 @@ class NavCorridor {
   float Pos_[3] = {0, 0, 0};
   float Target_[3] = {0, 0, 0};
   // The outline of Path_[0] when it was last read.
-  dtPolyRef OutlineRef_ = 0;
-  int OutlineCount_ = 0;
-  float Outline_[DT_VERTS_PER_POLYGON * 3] = {};
+  mutable dtPolyRef OutlineRef_ = 0;
+  mutable int OutlineCount_ = 0;
+  mutable float Outline_[DT_VERTS_PER_POLYGON * 3] = {};
+  // The target clamped onto the last polygon, for that polygon and target.
+  mutable dtPolyRef EndRef_ = 0;
+  mutable float EndTarget_[3] = {0, 0, 0};
+  mutable float EndClamped_[3] = {0, 0, 0};
 };
 
 }  // namespace engine

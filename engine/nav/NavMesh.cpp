@@ -196,6 +196,12 @@ NavRayHit NavMesh::Raycast(Vec2 from, Vec2 to, int areaMask) const {
     hit.Position = from;
     return hit;
   }
+  return RaycastFrom(startRef, start, to, areaMask);
+}
+
+NavRayHit NavMesh::RaycastFrom(uint64_t startRef, Vec2 start, Vec2 to, int areaMask) const {
+  NavRayHit hit;
+  const dtQueryFilter& filter = Filter_.For(areaMask);
   float s[3], e[3], normal[3] = {0, 0, 0}, t = 0.0f;
   ToRecast(start, s);
   ToRecast(to, e);

@@ -113,6 +113,8 @@ class NavMesh {
   // For the agent's path corridor.
   dtNavMeshQuery* Query() const { return Query_.get(); }
   static void FillFilter(dtQueryFilter& filter, int areaMask);
+  // Raycast from a start already placed on polygon `startRef`.
+  NavRayHit RaycastFrom(uint64_t startRef, Vec2 start, Vec2 to, int areaMask) const;
   // Nearest polygon within `maxDistance`; 0 when none.
   uint64_t NearestPoly(Vec2 point, float maxDistance, const dtQueryFilter& filter, Vec2* nearest) const;
   int AreaOf(uint64_t polyRef) const;

@@ -28,6 +28,10 @@ constexpr float kOnLine = 1e-4f;
 constexpr float kCornerRecheck = 0.1f;
 
 float DistanceSqr(Vec2 a, Vec2 b) { return (a - b).SqrLength(); }
+// A point this far inside the agent's polygon is on no other: nearest-polygon
+// searches from there are answered by the corridor (a thousand times the
+// float error at map coordinates).
+constexpr float kInsideMargin = 1e-3f;
 // Closer than this to the stopping distance counts as arrived (float noise).
 constexpr float kArriveEpsilon = 1e-4f;
 
@@ -82,8 +86,12 @@ bool NavMeshAgent::Warp(Vec2 position) {
   if (!mesh) return false;
   // One search serves both the check and the placement (pushed bots warp
   // every frame of a push).
-  Vec2 snapped;
-  const uint64_t ref = mesh->NearestPoly(position, mesh->SnapDistance(), Filter(), &snapped);
+  Vec2 snapped = position;
+  uint64_t ref = 0;
+  if (bOnMesh_ && mesh == Mesh_ && FirstPolyHolds(position))
+    ref = Corridor_->FirstPoly();
+  else
+    ref = mesh->NearestPoly(position, mesh->SnapDistance(), Filter(), &snapped);
   if (!ref) return false;
   ResetPath();
   Mesh_ = mesh;
@@ -159,7 +167,16 @@ NavRayHit NavMeshAgent::Raycast(Vec2 target) const {
     miss.Position = Position();
     return miss;
   }
+  if (FirstPolyHolds(Position_)) return Mesh_->RaycastFrom(Corridor_->FirstPoly(), Position_, target, AreaMask);
   return Mesh_->Raycast(Position_, target, AreaMask);
+}
+
+bool NavMeshAgent::FirstPolyHolds(Vec2 point) const {
+  // Off a flat mesh a polygon's height may lose to a nearer edge elsewhere.
+  if (!Mesh_->FlatHeight()) return false;
+  float p[3];
+  ToRecast(point, p);
+  return Corridor_->FirstPolyHolds(p, *Mesh_->Query()->getAttachedNavMesh(), Filter(), kInsideMargin);
 }
 
 int NavMeshAgent::Corners(float* verts, unsigned char* flags, int max, float* remaining) const {

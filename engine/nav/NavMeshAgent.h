@@ -90,6 +90,9 @@ class NavMeshAgent : public Component {
   void PlaceOn(Vec2 position, uint64_t ref, Vec2 snapped);
   void Step(float dt);
   void WriteTransform();
+  // The point lies well inside the polygon the agent stands on, which its
+  // areas take, on a flat mesh: the nearest polygon to it, without a search.
+  bool FirstPolyHolds(Vec2 point) const;
   // Corners ahead (at most `max`) and the path length through them.
   int Corners(float* verts, unsigned char* flags, int max, float* remaining) const;
   // The path length from the agent through `n` corners.

@@ -112,6 +112,127 @@ TEST_F(NavCorridorMatch, MovesAndCornersMatchDetoursCorridor) {
   EXPECT_GT(crossings, 100);  // the walks left their polygons often
 }
 
+// Corner searches from the hard places of the string-pulling: on a
+// polygon's vertices and edges (the inside test's ties, a start right on the
+// first portal), a little off the end polygons (clamped onto them), and a
+// target moved while the corridor stays, for every look-ahead.
+TEST_F(NavCorridorMatch, CornersMatchDetoursOnEdgesVerticesAndOffThePolygons) {
+  const dtNavMeshQuery& query = *Mesh->Query();
+  const dtNavMesh& mesh = *query.getAttachedNavMesh();
+  Random random(17);
+  enum Where { Vertex, Edge, Middle, Off, kWheres };
+  auto pointOn = [&](dtPolyRef ref, int where) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh.getTileAndPolyByRef(ref, &tile, &poly);
+    const int n = poly->vertCount;
+    const int i = random.Range(0, n - 1);
+    const Vec2 a = FromRecast(&tile->verts[poly->verts[i] * 3]);
+    const Vec2 b = FromRecast(&tile->verts[poly->verts[(i + 1) % n] * 3]);
+    const Vec2 c = FromRecast(&tile->verts[poly->verts[(i + 2) % n] * 3]);
+    switch (where) {
+      case Vertex: return a;
+      case Edge: return random.Chance(0.5f) ? (a + b) * 0.5f : Lerp(a, b, random.Value());
+      case Middle: return (a + b + c) * (1.0f / 3.0f);
+      default: return a + Rotate(Vec2{random.Range(0.01f, 0.4f), 0.0f}, random.Range(0.0f, 360.0f));
+    }
+  };
+  int clamped = 0;
+  for (int i = 0; i < 300; ++i) {
+    Vec2 start, end;
+    const dtPolyRef startRef =
+        static_cast<dtPolyRef>(Mesh->NearestPoly(Mesh->RandomPoint(random)->Position, 1.0f, Filter, &start));
+    const dtPolyRef endRef =
+        static_cast<dtPolyRef>(Mesh->NearestPoly(Mesh->RandomPoint(random)->Position, 1.0f, Filter, &end));
+    ASSERT_NE(startRef, 0u);
+    ASSERT_NE(endRef, 0u);
+    float s[3], e[3];
+    ToRecast(start, s);
+    ToRecast(end, e);
+    std::array<dtPolyRef, kMaxPath> path{};
+    int count = 0;
+    query.findPath(startRef, endRef, s, e, &Filter, path.data(), &count, kMaxPath);
+    ASSERT_GT(count, 0);
+    NavCorridor ours(kMaxPath);
+    dtPathCorridor theirs;
+    theirs.init(kMaxPath);
+    const Vec2 from = pointOn(path[0], i % kWheres);
+    ToRecast(from, s);
+    ours.Reset(path[0], s);
+    theirs.reset(path[0], s);
+    float boundary[3];
+    query.closestPointOnPolyBoundary(path[0], s, boundary);
+    clamped += !SameBits(boundary, s, 3);
+    // Two targets on one corridor: the clamp of the first must not serve the second.
+    for (int target = 0; target < 2; ++target) {
+      ToRecast(pointOn(path[static_cast<size_t>(count - 1)], (i / kWheres + target) % kWheres), e);
+      ours.SetCorridor(e, path.data(), count);
+      theirs.setCorridor(e, path.data(), count);
+      for (int max : {1, 2, 4, 16}) {
+        SCOPED_TRACE(testing::Message() << "case " << i << " target " << target << " max " << max);
+        float theirVerts[16 * 3], ourVerts[16 * 3];
+        unsigned char theirFlags[16], ourFlags[16];
+        dtPolyRef theirPolys[16], ourPolys[16];
+        const int n = theirs.findCorners(theirVerts, theirFlags, theirPolys, max, Mesh->Query(), &Filter);
+        ASSERT_EQ(ours.FindCorners(ourVerts, ourFlags, ourPolys, max, query), n);
+        ASSERT_TRUE(SameBits(theirVerts, ourVerts, n * 3));
+        ASSERT_EQ(std::memcmp(theirFlags, ourFlags, static_cast<size_t>(n)), 0);
+        ASSERT_EQ(std::memcmp(theirPolys, ourPolys, sizeof(dtPolyRef) * static_cast<size_t>(n)), 0);
+      }
+    }
+  }
+  EXPECT_GT(clamped, 30);  // starts off their polygon were clamped onto it
+}
+
+// Where the corridor vouches for a point (well inside its first polygon, in
+// the filter's areas), the nearest-polygon search answers that polygon and
+// the point itself, to the bit, for the ray casts' tolerance and the warps'
+// snap distance alike; just inside the margin, on edges and vertices, and
+// for a filter without the polygon's area it does not vouch.
+TEST_F(NavCorridorMatch, FirstPolyHoldsOnlyWhereTheNearestPolygonSearchAgrees) {
+  const dtNavMeshQuery& query = *Mesh->Query();
+  const dtNavMesh& mesh = *query.getAttachedNavMesh();
+  const dtMeshTile* tile = mesh.getTile(0);
+  ASSERT_NE(tile, nullptr);
+  constexpr float kMargin = 1e-3f;
+  dtQueryFilter none;
+  NavMesh::FillFilter(none, NavAreaMask(navtest::kIslandArea));
+  Random random(23);
+  int held = 0, refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const int index = random.Range(0, tile->header->polyCount - 1);
+    const dtPoly& poly = tile->polys[index];
+    const dtPolyRef ref = mesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(index);
+    const int n = poly.vertCount;
+    const int k = random.Range(0, n - 1);
+    const Vec2 a = FromRecast(&tile->verts[poly.verts[k] * 3]);
+    const Vec2 b = FromRecast(&tile->verts[poly.verts[(k + 1) % n] * 3]);
+    const Vec2 c = FromRecast(&tile->verts[poly.verts[(k + 2) % n] * 3]);
+    // Along an edge, stepped inwards (towards a third vertex) by about the margin or well beyond.
+    const Vec2 onEdge = Lerp(a, b, random.Value());
+    const float inwards = i % 4 == 0 ? 0.0f : i % 4 == 1 ? random.Range(0.0f, 3.0f * kMargin) : random.Range(0.0f, 0.5f);
+    const Vec2 point = onEdge + (c - onEdge).Normalized() * std::min(inwards, Distance(onEdge, c) * 0.5f);
+    float p[3];
+    ToRecast(point, p);
+    NavCorridor corridor(kMaxPath);
+    corridor.Reset(ref, p);
+    EXPECT_FALSE(corridor.FirstPolyHolds(p, mesh, none, kMargin));
+    if (!corridor.FirstPolyHolds(p, mesh, Filter, kMargin)) {
+      ++refused;
+      continue;
+    }
+    ++held;
+    for (float maxDistance : {0.001f, Mesh->SnapDistance()}) {
+      SCOPED_TRACE(testing::Message() << point.x << ", " << point.y << " within " << maxDistance);
+      Vec2 nearest;
+      ASSERT_EQ(Mesh->NearestPoly(point, maxDistance, Filter, &nearest), ref);
+      ASSERT_EQ(std::memcmp(&nearest, &point, sizeof(Vec2)), 0);
+    }
+  }
+  EXPECT_GT(held, 1000);
+  EXPECT_GT(refused, 1000);
+}
+
 // The nearest polygon with the bounds skip and the small first box gives
 // Detour's own nearest polygon over the whole box, ties included: points on
 // shared edges and vertices, points off the mesh, inside the obstacles.
