@@ -47,6 +47,27 @@ class NavCorridorMatch : public ::testing::Test {
     ASSERT_NE(Mesh, nullptr);
     NavMesh::FillFilter(Filter, kNavAllAreas);
   }
+  // A path between two random points of the mesh: the points on their
+  // polygons (in Detour's coordinates) and the polygons between.
+  struct RandomPath {
+    float Start[3], End[3];
+    std::array<dtPolyRef, kMaxPath> Polys{};
+    int Count = 0;
+  };
+  RandomPath FindRandomPath(Random& random) const {
+    RandomPath p;
+    const Vec2 from = Mesh->RandomPoint(random)->Position;
+    const Vec2 to = Mesh->RandomPoint(random)->Position;
+    Vec2 start, end;
+    const dtPolyRef startRef = static_cast<dtPolyRef>(Mesh->NearestPoly(from, 1.0f, Filter, &start));
+    const dtPolyRef endRef = static_cast<dtPolyRef>(Mesh->NearestPoly(to, 1.0f, Filter, &end));
+    EXPECT_NE(startRef, 0u);
+    EXPECT_NE(endRef, 0u);
+    ToRecast(start, p.Start);
+    ToRecast(end, p.End);
+    Mesh->Query()->findPath(startRef, endRef, p.Start, p.End, &Filter, p.Polys.data(), &p.Count, kMaxPath);
+    return p;
+  }
   static inline std::shared_ptr<const NavMesh> Mesh;
   dtQueryFilter Filter;
 };
@@ -60,20 +81,13 @@ TEST_F(NavCorridorMatch, MovesAndCornersMatchDetoursCorridor) {
   int crossings = 0;
   for (int walk = 0; walk < 40; ++walk) {
     SCOPED_TRACE(walk);
-    const Vec2 from = Mesh->RandomPoint(random)->Position;
-    const Vec2 to = Mesh->RandomPoint(random)->Position;
-    Vec2 start, end;
-    const dtPolyRef startRef = static_cast<dtPolyRef>(Mesh->NearestPoly(from, 1.0f, Filter, &start));
-    const dtPolyRef endRef = static_cast<dtPolyRef>(Mesh->NearestPoly(to, 1.0f, Filter, &end));
-    ASSERT_NE(startRef, 0u);
-    ASSERT_NE(endRef, 0u);
-    float s[3], e[3];
-    ToRecast(start, s);
-    ToRecast(end, e);
-    std::array<dtPolyRef, kMaxPath> path{};
-    int count = 0;
-    Mesh->Query()->findPath(startRef, endRef, s, e, &Filter, path.data(), &count, kMaxPath);
-    ASSERT_GT(count, 0);
+    RandomPath p = FindRandomPath(random);
+    ASSERT_GT(p.Count, 0);
+    float* const s = p.Start;
+    const float* const e = p.End;
+    const std::array<dtPolyRef, kMaxPath>& path = p.Polys;
+    const int count = p.Count;
+    const dtPolyRef startRef = path[0];
 
     dtPathCorridor theirs;
     theirs.init(kMaxPath);
@@ -139,20 +153,12 @@ TEST_F(NavCorridorMatch, CornersMatchDetoursOnEdgesVerticesAndOffThePolygons) {
   };
   int clamped = 0;
   for (int i = 0; i < 300; ++i) {
-    Vec2 start, end;
-    const dtPolyRef startRef =
-        static_cast<dtPolyRef>(Mesh->NearestPoly(Mesh->RandomPoint(random)->Position, 1.0f, Filter, &start));
-    const dtPolyRef endRef =
-        static_cast<dtPolyRef>(Mesh->NearestPoly(Mesh->RandomPoint(random)->Position, 1.0f, Filter, &end));
-    ASSERT_NE(startRef, 0u);
-    ASSERT_NE(endRef, 0u);
-    float s[3], e[3];
-    ToRecast(start, s);
-    ToRecast(end, e);
-    std::array<dtPolyRef, kMaxPath> path{};
-    int count = 0;
-    query.findPath(startRef, endRef, s, e, &Filter, path.data(), &count, kMaxPath);
-    ASSERT_GT(count, 0);
+    RandomPath p = FindRandomPath(random);
+    ASSERT_GT(p.Count, 0);
+    float* const s = p.Start;
+    float* const e = p.End;
+    const std::array<dtPolyRef, kMaxPath>& path = p.Polys;
+    const int count = p.Count;
     NavCorridor ours(kMaxPath);
     dtPathCorridor theirs;
     theirs.init(kMaxPath);
