@@ -59,8 +59,7 @@ bool Health::UpdateHP(float DeltaHP, int InstigatorID) {
   const std::shared_ptr<IHeroFeedback> feedback = Feedback;
   if (value < 0.0f && owner && owner->PlayerID() == 0 && feedback) feedback->PlayHurtEffect(kHurtEffectDuration);
 
-  CurrentHP += value;
-  NoteLife(old);
+  CurrentHP += value;  // no life begins here: the dead were turned away above
   // A hit that the coefficients cancel (an invincible hero) shows nothing.
   if (InstigatorID != -1 && value == 0.0f) return false;
 
