@@ -49,6 +49,9 @@ class Handle {
     return a.Get() == b.Get();
   }
   friend bool operator==(const Handle& a, std::nullptr_t) { return !a; }
+  // Get() == &o, answered from o's token alone (both share it while o
+  // lives), so that a search through a long list reads no other token.
+  bool Refers(const Object& o) const { return o.IsAlive() && Life_ == o.Life(); }
 
  private:
   static const Object* ToObject(T* p) {

@@ -1,6 +1,11 @@
 #include "game/battle/BrawlState.h"
 
+#include <algorithm>
+#include <bit>
 #include <sstream>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/loop/Time.h"
@@ -90,20 +95,51 @@ engine::Vec3 BrawlState::GetPlayerPos() const {
   return player ? player->GetTransform().Position() : engine::Vec3{};
 }
 
-const std::vector<BrawlState::RosterEntry>& BrawlState::Roster() const {
+const BrawlState::RosterColumns& BrawlState::Roster() const {
   const uint64_t epoch = engine::Transform::PointEpoch();
-  if (epoch == RosterEpoch_ && Roster_.size() == HeroesInBrawl.size()) return Roster_;
+  const size_t n = HeroesInBrawl.size();
   // The heroes are watched points: while the epoch stands, none has moved,
-  // come, changed player or gone.
-  Roster_.resize(HeroesInBrawl.size());
-  for (size_t i = 0; i < HeroesInBrawl.size(); ++i) {
+  // come, changed player or gone. A few advances that each name a point
+  // (a death's revive, a teleport, within a physics step) need only those
+  // heroes taken again; a move of the whole crowd, a departure or a
+  // destruction, all of them.
+  auto retake = [&](size_t i) {
     Hero* h = HeroesInBrawl[i].Get();
-    Roster_[i] = h ? RosterEntry{h, h->PlayerID(), h->WorldPosition()} : RosterEntry{};
+    const engine::Vec3 at = h ? h->WorldPosition() : engine::Vec3{};
+    Roster_.H[i] = h;
+    Roster_.PlayerID[i] = h ? h->PlayerID() : 0;
+    Roster_.X[i] = at.x;
+    Roster_.Y[i] = at.y;
+    Roster_.Z[i] = at.z;
+  };
+  if (Roster_.Size() == n && RosterEpoch_ != 0) {
+    if (epoch == RosterEpoch_) return Roster_;
+    constexpr uint64_t kMostToRetake = 16;
+    const bool bCaughtUp =
+        engine::Transform::ForPointsSince(RosterEpoch_, kMostToRetake, [&](const engine::Transform& point) {
+          const Hero* h = Hero::OfPoint(point);
+          if (!h) return true;  // not a hero's (the camera)
+          const auto it = std::find(Roster_.H.begin(), Roster_.H.end(), h);
+          // A hero outside the roster, or one that came back in another
+          // entry: take it all again.
+          if (it == Roster_.H.end()) return false;
+          retake(static_cast<size_t>(it - Roster_.H.begin()));
+          return true;
+        });
+    if (bCaughtUp) {
+      RosterEpoch_ = epoch;
+      return Roster_;
+    }
   }
+  Roster_.H.resize(n);
+  Roster_.PlayerID.resize(n);
+  Roster_.X.resize(n);
+  Roster_.Y.resize(n);
+  Roster_.Z.resize(n);
+  for (size_t i = 0; i < n; ++i) retake(i);
   RosterEpoch_ = epoch;
   return Roster_;
 }
-
 Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, float* NearestSqr) const {
   const int subjectID = Subject->PlayerID();
   const bool bPlayer = subjectID == 0;
@@ -113,27 +149,56 @@ Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, float* NearestSqr) const
   const ScreenView screen(cam, cam ? ExtensionMethods::ScreenSizeNow() : std::pair<int, int>{0, 0});
   Hero* best = nullptr;
   float bestSqr = 1e10f;
-  // The heroes in spawn order.
-  for (const RosterEntry& e : Roster()) {
-    Hero* h = e.H;
-    if (!h || e.PlayerID == subjectID) continue;
-    const engine::Vec3 at = e.At;
-    const engine::Vec3 d = at - from;
-    const float sqr = d.x * d.x + d.y * d.y + d.z * d.z;
-    // The tests are pure, so the cheap ones go first: one that cannot beat
-    // the best so far, or a bot's target out of its reach, needs neither
-    // the life test nor the screen test.
-    if (best && !(sqr < bestSqr)) continue;
-    if (!bPlayer && sqr > SqrAIMaxTrackingDistance) continue;
-    if (!h->Alive()) continue;
-    if (bPlayer && !screen.On(at)) continue;
+  const RosterColumns& r = Roster();
+  const float reach = SqrAIMaxTrackingDistance;
+  // The heroes in spawn order. The tests are pure, so the cheap ones go
+  // first: one that cannot beat the best so far, or a bot's target out of
+  // its reach, needs neither the life test nor the screen test.
+  auto consider = [&](size_t i, float sqr) {
+    Hero* h = r.H[i];
+    if (!h || r.PlayerID[i] == subjectID) return;
+    if (best && !(sqr < bestSqr)) return;
+    if (!bPlayer && sqr > reach) return;
+    if (!h->Alive()) return;
+    if (bPlayer && !screen.On({r.X[i], r.Y[i], r.Z[i]})) return;
     best = h;
     bestSqr = sqr;
+  };
+  // The same squared distance as Vec3::SqrLength of the difference, operation
+  // for operation.
+  auto sqrAt = [&](size_t i) {
+    const float dx = r.X[i] - from.x, dy = r.Y[i] - from.y, dz = r.Z[i] - from.z;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  const size_t n = r.Size();
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Four heroes to a measure, and only those that might pass the distance
+  // tests go through them one by one, in order: the best only gets nearer,
+  // so a hero that fails against it now fails later in the scan as well.
+  const __m128 fx = _mm_set1_ps(from.x), fy = _mm_set1_ps(from.y), fz = _mm_set1_ps(from.z);
+  const __m128 vReach = _mm_set1_ps(reach);
+  alignas(16) float sqr4[4];
+  for (; k + 4 <= n; k += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(r.X.data() + k), fx);
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(r.Y.data() + k), fy);
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(r.Z.data() + k), fz);
+    const __m128 sqr = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    unsigned may = best ? static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(sqr, _mm_set1_ps(bestSqr)))) : 0xFu;
+    if (!bPlayer) may &= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpngt_ps(sqr, vReach)));
+    if (may == 0) [[likely]]
+      continue;
+    _mm_store_ps(sqr4, sqr);
+    for (; may != 0; may &= may - 1) {
+      const auto lane = static_cast<size_t>(std::countr_zero(may));
+      consider(k + lane, sqr4[lane]);
+    }
   }
+#endif
+  for (; k < n; ++k) consider(k, sqrAt(k));
   *NearestSqr = bestSqr;
   return best;
 }
-
 namespace {
 // Whether a kept answer stands after the few advances of the point epoch
 // since it was taken: none of them was for the subject, the answer or the

@@ -100,16 +100,19 @@ class BrawlState {
   // NearestSqr.
   Hero* ScanNearestEnemy(const Hero* Subject, float* NearestSqr) const;
 
-  // The roster as the scan reads it: each hero (null when gone), its player
-  // and its position, taken again when the point epoch has moved or the
-  // roster has grown. A death leaves it standing (life is read at the scan).
-  struct RosterEntry {
-    Hero* H = nullptr;
-    int PlayerID = 0;
-    engine::Vec3 At;
+  // The roster as the scan reads it, in columns: each hero (null when gone),
+  // its player and its position, taken again when the point epoch has moved
+  // or the roster has grown. A death leaves it standing (life is read at the
+  // scan). The positions lie side by side so that a scan measures four
+  // heroes at a time.
+  struct RosterColumns {
+    std::vector<Hero*> H;
+    std::vector<int> PlayerID;
+    std::vector<float> X, Y, Z;
+    size_t Size() const { return H.size(); }
   };
-  const std::vector<RosterEntry>& Roster() const;
-  mutable std::vector<RosterEntry> Roster_;
+  const RosterColumns& Roster() const;
+  mutable RosterColumns Roster_;
   mutable uint64_t RosterEpoch_ = 0;  // 0: none
 };
 

@@ -1,5 +1,7 @@
 #include "game/battle/GunRange.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/battle/BrawlMode.h"
@@ -119,7 +121,7 @@ void GunRange::OnTriggerExit2D(engine::Collider2D& Other) {
   }
   engine::GameObject* go = &Other.GetGameObject();
   for (auto it = EnemiesInRange->begin(); it != EnemiesInRange->end(); ++it) {
-    if (it->Get() == go) {
+    if (it->Refers(*go)) {
       TargetAnswer key = AnswerKey();
       const bool bCurrent = AnswerStands(key);
       if (HeroesInRange_.size() == EnemiesInRange->size())
@@ -177,8 +179,8 @@ bool GunRange::StillNearest(const TargetAnswer& key) const {
     const Hero* other = Hero::OfPoint(point);
     if (!other) return true;  // no entry's hero
     if (other == a.BestHero) return false;
-    bool bEntered = false;
-    for (const auto& h : HeroesInRange_) bEntered = bEntered || h.Get() == other;
+    const bool bEntered =
+        std::any_of(HeroesInRange_.begin(), HeroesInRange_.end(), [other](const auto& h) { return h.Refers(*other); });
     if (!bEntered || !other->Alive() || other->TeamID() == a.Team) return true;
     const engine::Vec3 at = other->WorldPosition();
     if (a.Best && (at - a.Me).SqrLength() > a.BestSqr) return true;

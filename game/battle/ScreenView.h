@@ -17,15 +17,32 @@ namespace game {
 class ScreenView {
  public:
   ScreenView(const engine::Camera* Cam, std::pair<int, int> Size) : bCam_(Cam != nullptr) {
-    View_.ViewportWidth = Size.first;
-    View_.ViewportHeight = Size.second;
-    if (Cam) Cam->Apply(View_);
+    engine::Camera2D view;
+    view.ViewportWidth = Size.first;
+    view.ViewportHeight = Size.second;
+    if (Cam) Cam->Apply(view);
+    X_ = view.X;
+    Y_ = view.Y;
+    Ppu_ = view.PixelsPerUnit();
+    Width_ = static_cast<float>(view.ViewportWidth);
+    Height_ = static_cast<float>(view.ViewportHeight);
+    HalfWidth_ = view.ViewportWidth * 0.5f;
+    HalfHeight_ = view.ViewportHeight * 0.5f;
   }
-  bool On(engine::Vec3 p) const { return bCam_ && View_.IsOnScreen(p.x, p.y); }
+  // Camera2D::IsOnScreen operation for operation, with the view's constants
+  // taken once: most of a crowd's points are off screen, and each costs a
+  // few operations here.
+  bool On(engine::Vec3 p) const {
+    if (!bCam_) return false;
+    const float sx = (p.x - X_) * Ppu_ + HalfWidth_;
+    const float sy = HalfHeight_ - (p.y - Y_) * Ppu_;
+    return sx > 0.0f && sy > 0.0f && sx < Width_ && sy < Height_;
+  }
 
  private:
   bool bCam_;
-  engine::Camera2D View_;
+  float X_ = 0.0f, Y_ = 0.0f, Ppu_ = 0.0f;
+  float Width_ = 0.0f, Height_ = 0.0f, HalfWidth_ = 0.0f, HalfHeight_ = 0.0f;
 };
 
 }  // namespace game

@@ -42,6 +42,28 @@ TEST_F(HandleTest, DestroyedObjectReadsAbsentThroughEveryHandleAtOnce) {
   EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
 }
 
+// Refers answers from the tokens alone; it must say what Get() == &o says,
+// before and after either object is destroyed.
+TEST_F(HandleTest, RefersAnswersAsGetDoes) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  const Handle<GameObject> toA(a), none;
+  auto same = [&] {
+    for (GameObject* o : {a, b}) {
+      EXPECT_EQ(toA.Refers(*o), toA.Get() == o) << o->Name();
+      EXPECT_FALSE(none.Refers(*o));
+    }
+  };
+  EXPECT_TRUE(toA.Refers(*a));
+  EXPECT_FALSE(toA.Refers(*b));
+  same();
+  Destroy(a);
+  EXPECT_FALSE(toA.Refers(*a));
+  same();
+  Destroy(b);
+  same();
+}
+
 TEST_F(HandleTest, ChildParentedUnderADestroyedObjectDiesWithIt) {
   GameObject* doomed = GameObject::Create("Doomed");
   GameObject* late = GameObject::Create("Late");
