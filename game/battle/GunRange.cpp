@@ -193,13 +193,17 @@ void GunRange::Consider(size_t i, TargetAnswer& answer, const ScreenView* View) 
   if (!go) return;
   const bool bHeroesKnown = HeroesInRange_.size() == EnemiesInRange->size();
   const Hero* hero = bHeroesKnown ? HeroesInRange_[i].Get() : go->GetComponent<Hero>();
-  if (!hero || !hero->Alive() || hero->TeamID() == answer.Team) return;
+  if (!hero) return;
   // The hero sits on the entered object, so its memorised position is the
-  // object's; and one that cannot beat the best so far needs no screen test.
+  // object's. The tests are pure, and in a crowd most of those in range are
+  // off screen, so with a view at hand the screen goes first; without one,
+  // the screen test costs most and goes last.
   const engine::Vec3 at = hero->WorldPosition();
+  if (View && !View->On(at)) return;
+  if (!hero->Alive() || hero->TeamID() == answer.Team) return;
   const float sqr = (at - answer.Me).SqrLength();
   if (answer.Best && !(sqr < answer.BestSqr)) return;
-  if (!(View ? View->On(at) : ExtensionMethods::IsOnScreen(answer.Cam, at, answer.Screen))) return;
+  if (!View && !ExtensionMethods::IsOnScreen(answer.Cam, at, answer.Screen)) return;
   answer.Best = go;
   answer.BestHero = hero;
   answer.BestSqr = sqr;
