@@ -495,6 +495,19 @@ TEST_F(BrawlMatch, NearestEnemyByScreenForThePlayerAndByDistanceForBots) {
   place(2, 1.0f, -12.0f);
   EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[2]);
   onlyNearest(3);
+  // A bot's tie keeps spawn order too, and the dead at the smallest distance
+  // give way to the next.
+  place(1, 2.0f, -12.6f);
+  place(2, -2.0f, -12.6f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[1]);
+  heroes[1]->HPComp->SetCurrentHP(0.0f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[2]);
+  heroes[2]->HPComp->SetCurrentHP(0.0f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[0]);
+  onlyNearest(3);
+  heroes[1]->HPComp->SetCurrentHP(50.0f);
+  heroes[2]->HPComp->SetCurrentHP(50.0f);
+  EXPECT_EQ(State->GetNearestEnemy(heroes[3]), heroes[1]);
 
   EXPECT_EQ(State->GetNearestEnemy(nullptr), nullptr);
   EXPECT_FALSE(State->IsNearestEnemy(nullptr, &heroes[1]->GetGameObject()));
