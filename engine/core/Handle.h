@@ -36,6 +36,9 @@ class Handle {
       return detail::CachedCast<T>(Life_->Ptr);
   }
   explicit operator bool() const { return Get() != nullptr; }
+  // Whether this is a handle to `object`, dead or alive, in one comparison:
+  // for a live object, the same answer as Get() == &object.
+  bool Refers(const Object& object) const { return Life_ == object.Life(); }
   T* operator->() const {
     T* p = Get();
     assert(p && "dereferenced an absent handle");

@@ -103,7 +103,8 @@ void Perception::OnTriggerExit2D(engine::Collider2D& Other) {
   ObjectList* list = ListFor(go);
   if (!list) return;
   MarkPlayer(Other, *go, false);
-  auto it = std::find_if(list->begin(), list->end(), [go](const auto& h) { return h.Get() == go; });
+  // `go` lives (its collider does), so the handle that reads it is the one to its life.
+  auto it = std::find_if(list->begin(), list->end(), [go](const auto& h) { return h.Refers(*go); });
   if (it == list->end()) return;
   if (go->Layer() == L::PickupItem && Pickups_.size() == list->size())
     Pickups_.erase(Pickups_.begin() + (it - list->begin()));

@@ -42,6 +42,22 @@ TEST_F(HandleTest, DestroyedObjectReadsAbsentThroughEveryHandleAtOnce) {
   EXPECT_TRUE(World::Get().ActiveScene().RootObjects().empty());
 }
 
+TEST_F(HandleTest, ARefersToItsObjectAloneAndAgreesWithGetWhileItLives) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  Health* hp = a->AddComponent<Health>();
+  const Handle<GameObject> toA(a), none;
+  const Handle<IDamageable> toHp(hp);
+  EXPECT_TRUE(toA.Refers(*a));
+  EXPECT_FALSE(toA.Refers(*b));
+  EXPECT_FALSE(none.Refers(*a));
+  EXPECT_TRUE(toHp.Refers(*hp));
+  EXPECT_FALSE(toHp.Refers(*a));  // the object is not its component
+  Destroy(a);
+  EXPECT_TRUE(toA.Refers(*a));  // still its handle, though it reads absent
+  EXPECT_FALSE(toA);
+}
+
 TEST_F(HandleTest, ChildParentedUnderADestroyedObjectDiesWithIt) {
   GameObject* doomed = GameObject::Create("Doomed");
   GameObject* late = GameObject::Create("Late");
