@@ -47,8 +47,6 @@ Vec3 Transform::InverseTransformPoint(Vec3 w) const {
   return {SafeDiv(xy.x, LocalScale_.x), SafeDiv(xy.y, LocalScale_.y), d.z};
 }
 
-Vec3 Transform::Position() const { return Parent_ ? Parent_->TransformPoint(LocalPosition_) : LocalPosition_; }
-
 void Transform::SetPosition(Vec3 p) {
   LocalPosition_ = Parent_ ? Parent_->InverseTransformPoint(p) : p;
   Changed();

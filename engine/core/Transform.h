@@ -37,6 +37,11 @@
 //   mark a transform with a slot of its own; the next change of the
 //   transform (a local value, the parent, its object's layer) or its
 //   destruction calls the watcher once, which clears the mark.
+// - A child's world position is remembered: a frame asks for the same
+//   heroes' positions several times between their moves. Every change goes
+//   through Changed, which stamps the transform from one clock; the memory
+//   holds while neither the transform nor an ancestor has a later stamp
+//   (a new parent is a change of the child, a moved ancestor one of its own).
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -124,7 +129,14 @@ class Transform {
     return true;
   }
 
-  Vec3 Position() const;
+  Vec3 Position() const {
+    if (!Parent_) return LocalPosition_;
+    if (!PositionHolds()) {
+      Position_ = Parent_->TransformPoint(LocalPosition_);
+      PositionAt_ = Clock_;
+    }
+    return Position_;
+  }
   void SetPosition(Vec3 p);
   float Rotation() const;
   void SetRotation(float degrees);
@@ -173,10 +185,17 @@ class Transform {
   // `moves`: the marks for which this change can move a watched point.
   void Changed(uint8_t moves = kPointMark | kAncestorMark) {
     ++Version_;
+    Stamp_ = ++Clock_;
     if (Marks_ & moves) [[unlikely]]
       TouchPoints(Marks_ == kPointMark ? this : nullptr);  // above others, it moves them too
     if (WatchSlot_ != 0) [[unlikely]]
       Notify();
+  }
+  // No change up the chain since Position_ was computed.
+  bool PositionHolds() const {
+    for (const Transform* t = this; t; t = t->Parent_)
+      if (t->Stamp_ > PositionAt_) return false;
+    return true;
   }
   // Marks every ancestor as above a watched point.
   void MarkAncestors();
@@ -195,6 +214,13 @@ class Transform {
   uint32_t WatchSlot_ = 0;  // 0: not watched
   uint8_t Marks_ = 0;       // point watching
   const Component* PointTag_ = nullptr;
+  // Clock_ at the last change: 1 for a new transform, ahead of its empty
+  // memory. An ancestor gained later came with a change of the child.
+  uint64_t Stamp_ = 1;
+  // The world position as of clock PositionAt_ (children only).
+  mutable Vec3 Position_{};
+  mutable uint64_t PositionAt_ = 0;
+  static inline uint64_t Clock_ = 1;  // counts changes of every transform
   static inline WatchFn Watcher_ = nullptr;
   static inline uint64_t PointEpoch_ = 1;
   static inline const Transform* PointLog_[kPointLog] = {};

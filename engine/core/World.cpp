@@ -177,7 +177,8 @@ void World::UpdateEnabledState(Component& c) {
     c.bEnabledCalled_ = false;
     RefreshCalled(c);
     PendingStart_.SetFlag(c, false);
-    Scheduler::Get().StopOwnedBy(c.Life().get());
+    // Most components run no task: a death's walk skips the scheduler for them.
+    if (LifeToken* life = c.Life().get(); life->FirstTask) Scheduler::Get().StopOwnedBy(life);
     c.OnDisable();
   }
 }

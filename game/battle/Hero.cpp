@@ -85,11 +85,6 @@ Hero* Hero::OfCollider(engine::Collider2D& Other) {
   return h;
 }
 
-bool Hero::Alive() const {
-  const Health* hp = HPComp.Get();
-  return GetGameObject().ActiveSelf() && hp && hp->HP() > 0.0f;
-}
-
 void Hero::SetLevel(int Value) {
   _level = Value;
   Experience.MaxAmount = GetNextLevelExpReq();

@@ -130,8 +130,12 @@ class Hero : public engine::Component, public engine::ITriggerListener2D {
   }
 
   // ---- properties
-  // Active itself, with a health component above 0 HP.
-  bool Alive() const;
+  // Active itself, with a health component above 0 HP. Inline: the gun
+  // ranges and the match ask it of every hero in reach several times a frame.
+  bool Alive() const {
+    const Health* hp = HPComp.Get();
+    return GetGameObject().ActiveSelf() && hp && hp->HP() > 0.0f;
+  }
   // The object's world position, memorised while its transforms hold: the
   // match's nearest-enemy scans read every hero many times a frame. The
   // object is a watched point, so while the point epoch stands nothing can

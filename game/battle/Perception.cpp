@@ -43,13 +43,17 @@ Hero* Perception::OwnPawn() const {
 Perception::ObjectList* Perception::ListFor(engine::GameObject* GO) {
   const Hero* own = OwnPawn();
   if (!GO || (own && GO == &own->GetGameObject())) return nullptr;
+  // A list is only remembered once the sight exists, so one found needs no check.
+  if (ObjectList* list = Lists_[static_cast<size_t>(GO->Layer())]) return list;
+  return FirstListFor(GO->Layer());
+}
+
+[[gnu::noinline]] Perception::ObjectList* Perception::FirstListFor(int Layer) {
   if (!Sight_) {
     engine::Log::Error(kNoDict, this);
     return nullptr;
   }
-  ObjectList*& list = Lists_[static_cast<size_t>(GO->Layer())];
-  if (!list) list = &(*Sight_)[GO->Layer()];
-  return list;
+  return Lists_[static_cast<size_t>(Layer)] = &(*Sight_)[Layer];
 }
 
 void Perception::MarkPlayer(engine::Collider2D& Other, engine::GameObject& GO, bool bEnter) {
@@ -103,6 +107,7 @@ void Perception::OnTriggerExit2D(engine::Collider2D& Other) {
   ObjectList* list = ListFor(go);
   if (!list) return;
   MarkPlayer(Other, *go, false);
+  // `go` lives (its collider does), so the handle that reads it is the one to its life.
   auto it = std::find_if(list->begin(), list->end(), [go](const auto& h) { return h.Refers(*go); });
   if (it == list->end()) return;
   if (go->Layer() == L::PickupItem && Pickups_.size() == list->size())

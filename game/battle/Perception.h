@@ -74,6 +74,8 @@ class Perception : public CollisionLayer, public engine::ITriggerListener2D {
   void ClearSight();
   // The list for the object's layer after the checks; none when refused.
   ObjectList* ListFor(engine::GameObject* GO);
+  // ListFor's first ask for a layer since the sight was cleared.
+  ObjectList* FirstListFor(int Layer);
   void MarkPlayer(engine::Collider2D& Other, engine::GameObject& GO, bool bEnter);
   // The pickup of each entry of the pickup layer's list, looked up once when
   // it came in (same order): the brain asks for pickups at every tick, and a

@@ -43,22 +43,28 @@ TEST_F(HandleTest, DestroyedObjectReadsAbsentThroughEveryHandleAtOnce) {
 }
 
 // Refers answers from the tokens alone; it must say what Get() == &o says,
-// before and after either object is destroyed.
+// for objects and components, before and after either is destroyed.
 TEST_F(HandleTest, RefersAnswersAsGetDoes) {
   GameObject* a = GameObject::Create("A");
   GameObject* b = GameObject::Create("B");
+  Health* hp = a->AddComponent<Health>();
   const Handle<GameObject> toA(a), none;
+  const Handle<IDamageable> toHp(hp);
   auto same = [&] {
     for (GameObject* o : {a, b}) {
       EXPECT_EQ(toA.Refers(*o), toA.Get() == o) << o->Name();
       EXPECT_FALSE(none.Refers(*o));
+      EXPECT_FALSE(toHp.Refers(*o)) << "an object is not its component";
     }
+    EXPECT_EQ(toHp.Refers(*hp), toHp.Get() == hp);
   };
   EXPECT_TRUE(toA.Refers(*a));
   EXPECT_FALSE(toA.Refers(*b));
+  EXPECT_TRUE(toHp.Refers(*hp));
   same();
   Destroy(a);
   EXPECT_FALSE(toA.Refers(*a));
+  EXPECT_FALSE(toHp.Refers(*hp));
   same();
   Destroy(b);
   same();

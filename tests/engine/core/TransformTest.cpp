@@ -151,6 +151,49 @@ TEST_F(TransformTest, EverySetterChangesTheVersion) {
   }
 }
 
+TEST_F(TransformTest, ARememberedWorldPositionFollowsEveryChangeUpTheTree) {
+  // A child's world position is remembered between reads: each change below,
+  // made after a read, must show in the next one, exactly as computed afresh.
+  GameObject* g = GameObject::Create("G");
+  GameObject* p = GameObject::Create("P");
+  GameObject* c = GameObject::Create("C");
+  GameObject* q = GameObject::Create("Q");
+  Transform& gt = g->GetTransform();
+  Transform& pt = p->GetTransform();
+  Transform& ct = c->GetTransform();
+  Transform& qt = q->GetTransform();
+  pt.SetParent(&gt, false);
+  ct.SetParent(&pt, false);
+  ct.SetLocalPosition({1, 2, 0.5f});
+  qt.SetLocalPosition({-7, 3, 0});
+  struct Case {
+    const char* What;
+    std::function<void()> Change;
+  };
+  const Case cases[] = {
+      {"grandparent moves", [&] { gt.SetLocalPosition({3, 1, 1}); }},
+      {"grandparent turns", [&] { gt.SetLocalRotation(30.0f); }},
+      {"grandparent scales", [&] { gt.SetLocalScale({2, 0.5f}); }},
+      {"parent moves in the world", [&] { pt.SetPosition({4, -2, 0}); }},
+      {"parent turns", [&] { pt.Rotate(15.0f); }},
+      {"child moves", [&] { ct.SetLocalPosition({0, 5, 0}); }},
+      {"parent goes under another root", [&] { pt.SetParent(&qt, false); }},
+      {"the old grandparent moves", [&] { gt.SetLocalPosition({50, 50, 0}); }},
+      {"the new root moves", [&] { qt.SetLocalPosition({9, 9, 2}); }},
+      {"child goes straight under the new root", [&] { ct.SetParent(&qt, true); }},
+      {"child becomes a root", [&] { ct.SetParent(nullptr, false); }},
+      {"child goes back under the parent", [&] { ct.SetParent(&pt, false); }},
+      {"nothing changes", [] {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.What);
+    (void)ct.Position();
+    k.Change();
+    const Vec3 fresh = ct.Parent() ? ct.Parent()->TransformPoint(ct.LocalPosition()) : ct.LocalPosition();
+    EXPECT_EQ(ct.Position(), fresh);
+  }
+}
+
 TEST_F(TransformTest, PointEpochAdvancesWhenAWatchedPointCanMove) {
   // Readers keep answers about watched points while the epoch holds: a
   // change that can move a point must advance it, and the point's own turn
