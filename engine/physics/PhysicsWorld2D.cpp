@@ -919,26 +919,37 @@ void PhysicsWorld2D::TestPairs() {
   }
   // Each moved proxy walks its own list from the back: parting a pair moves
   // the list's last entry, walked already, into its place. A pair of two
-  // moved proxies (rare: most pairs hold a sensor and what stands in it) is
-  // looked at from both sides; the second look finds what the first left,
-  // as nothing it reads changes during the pass. No list grows here, so
-  // the arrays stay where they are.
+  // moved proxies is looked at from both sides; the second look finds what
+  // the first left, as nothing it reads changes during the pass. (In a crowd
+  // that is a third of the looks, a sensor and another moving hero's body,
+  // but asking at every look whether the other side walks it costs more
+  // than the second looks do.) No list grows here, so the arrays stay where
+  // they are.
   Pair* const pairs = Pairs_.data();
   const double* const travel = Travel_.data();
   const uint8_t* const moved = Moved_.data();
-  for (uint32_t index : Marked_) {
+  // A circle pair short of its gap keeps its answer. Fat bounds change only
+  // with a requery, and then the pair only needs them to still meet: the
+  // requeried side's walk asks that of every pair it holds, so the walk of
+  // a proxy that kept its bounds (most walks: bounds stretch over steps of
+  // motion) asks only the gap.
+  auto walk = [&]<bool bRequeried>(uint32_t index) {
     const uint32_t* const list = Proxies_[index].Pairs.data();
     for (size_t k = Proxies_[index].Pairs.size(); k-- > 0;) {
       const uint32_t pi = list[k];
       const Pair& pr = pairs[pi];
-      // A circle pair short of its gap keeps its answer. Fat bounds change
-      // only with a requery, and then the pair only needs them to still meet.
       if (!(travel[pr.A] + travel[pr.B] < pr.TestAt)) {
         TestPair(pi);
-      } else if (((moved[pr.A] | moved[pr.B]) & kRequeryBit) != 0 && FatApart(pr)) [[unlikely]] {
+      } else if (bRequeried && FatApart(pr)) [[unlikely]] {
         PairParted(pi);
       }
     }
+  };
+  for (uint32_t index : Marked_) {
+    if (moved[index] & kRequeryBit)
+      walk.template operator()<true>(index);
+    else
+      walk.template operator()<false>(index);
   }
 }
 
