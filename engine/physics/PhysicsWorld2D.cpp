@@ -81,6 +81,10 @@ void PhysicsWorld2D::ColliderConstructed() {
 
 void PhysicsWorld2D::ColliderReleased(Collider2D& c) {
   ColliderLeft(c);
+  // Its exits (just made, or waiting) and a delivery under way may still
+  // read its token once its memory is gone.
+  if (bDelivering_ || !Pending_.empty() || !Batch_.empty() || !Exits_.empty() || !Enters_.empty())
+    Kept_.push_back(c.Life());
   for (uint64_t other : c.IgnoredWith_) Ignored_.erase(std::minmax(c.InstanceId(), other));
   if (--Constructed_ == 0) {
     // The last collider is gone (a scene change, ResetEngine): nothing is left
@@ -90,6 +94,7 @@ void PhysicsWorld2D::ColliderReleased(Collider2D& c) {
     Pending_.clear();
     Marked_.clear();
     Dirty_.clear();
+    if (!bDelivering_) Kept_.clear();
   }
 }
 
@@ -820,7 +825,7 @@ PhysicsWorld2D::Event& PhysicsWorld2D::AddEvent(std::vector<Event>& list, const 
   for (int s = 0; s < 2; ++s) {
     Collider2D* c = sides[s]->C;
     e.C[s] = c;
-    e.Life[s] = c->Life();
+    e.Life[s] = c->Life().get();
     e.Epoch[s] = c->Epoch_;
     e.Id[s] = sides[s]->Id;
   }
@@ -1039,6 +1044,7 @@ void PhysicsWorld2D::Deliver() {
   Batch_.clear();
   Exits_.clear();
   Enters_.clear();
+  Kept_.clear();
   bDelivering_ = false;
 }
 

@@ -151,9 +151,12 @@ class PhysicsWorld2D {
     double TestAt = -1.0;
     uint32_t SlotA = 0, SlotB = 0;  // its places in A's and B's lists
   };
+  // An event's colliders' life tokens outlive it: a collider released while
+  // any event waits leaves its token in Kept_ until the delivery ends, so an
+  // event holds plain pointers (a crowd's step makes and drops hundreds).
   struct Event {
     Collider2D* C[2] = {nullptr, nullptr};  // C[0] is the older collider
-    std::shared_ptr<LifeToken> Life[2];
+    const LifeToken* Life[2] = {nullptr, nullptr};
     uint32_t Epoch[2] = {0, 0};
     uint64_t Id[2] = {0, 0};
     uint32_t PairIndex = kNone;
@@ -319,6 +322,7 @@ class PhysicsWorld2D {
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
   std::vector<Event> Batch_;               // Pending_ as a delivery takes it
+  std::vector<std::shared_ptr<LifeToken>> Kept_;  // of colliders released while events waited
   std::vector<uint32_t> ExitOrder_, EnterOrder_;  // Exits_ and Enters_ by contact order
   // Scratch of ContactOrder and its callers.
   std::vector<OrderKey> SortKeys_;

@@ -244,6 +244,44 @@ TEST_F(Contacts, DestroyInsideACallbackExitsInTheSamePass) {
   EXPECT_EQ(Physics2D::ColliderCount(), 2);
 }
 
+TEST_F(Contacts, ACollidersMemoryFreedInACallbackDropsItsWaitingContacts) {
+  // C is freed at once while its contacts wait in the delivery: its enters
+  // not yet heard, or the exits it left; none reaches anyone, and nothing
+  // reads C's memory (the sanitizer build watches).
+  struct Case {
+    const char* What;
+    bool bOnExit;  // free C when A hears B leave, else when A hears B enter
+    Lines Heard;   // the frame that frees C
+  };
+  const Case cases[] = {
+      {"enters waiting", false, {"A +B", "B +A"}},
+      {"exits waiting", true, {"A -B", "B -A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetUp();
+    Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+    Collider2D* b = Circle("B", {0.2f, 0}, 1.0f, kBody);
+    Collider2D* victim = Circle("C", {0.4f, 0}, 1.0f, kBody);
+    if (c.bOnExit) {
+      Frame();
+      Take();
+      Move(b, {-3.0f, 0});
+    }
+    a->GetGameObject().GetComponent<Journal>()->Then = [&, bOnExit = c.bOnExit](Collider2D& other, bool bEnter) {
+      if (victim && &other == b && bEnter != bOnExit) {
+        DestroyImmediate(&victim->GetGameObject());
+        victim = nullptr;
+      }
+    };
+    Frame();
+    EXPECT_EQ(Take(), c.Heard);
+    EXPECT_EQ(Physics2D::ColliderCount(), 2);
+    Frame();
+    EXPECT_EQ(Take(), Lines{});
+  }
+}
+
 TEST_F(Contacts, ListenersAreFoundAgainWhenTheObjectsComponentsChange) {
   Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody, nullptr, /*bListen=*/false);
   Collider2D* b = Circle("B", {0.5f, 0}, 1.0f, kBody, nullptr, false);
