@@ -342,7 +342,11 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   }
   p.C->Proxy_ = kNone;
   ++p.C->Epoch_;
+  // The slot's next collider keeps the emptied list's room: a crowd's
+  // sensors die and come back with as many pairs.
+  std::vector<uint32_t> list = std::move(p.Pairs);
   p = Proxy{};
+  p.Pairs = std::move(list);
   Moved_[index] = 0;
   FreeProxies_.push_back(index);
   --Live_;
@@ -631,7 +635,7 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
 // A proxy lists each of its pairs once, in no order that matters (a leaving
 // collider's exits are sorted by contact order); each pair knows its place
 // in both lists, so a crowd's long lists drop a pair without a search.
-void PhysicsWorld2D::ListPair(uint32_t index, uint32_t pi) {
+inline void PhysicsWorld2D::ListPair(uint32_t index, uint32_t pi) {
   std::vector<uint32_t>& list = Proxies_[index].Pairs;
   Pair& pr = Pairs_[pi];
   (pr.A == index ? pr.SlotA : pr.SlotB) = static_cast<uint32_t>(list.size());
