@@ -308,30 +308,35 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   // Its exits by contact order, whatever order the broadphase found its
   // pairs in: only the announced contacts are sorted, and their events are
   // made in that order.
+  // (Keys index both lists, the second after the first.)
+  const size_t older = p.Pairs[0].size();
+  auto pairAt = [&p, older](size_t k) { return k < older ? p.Pairs[0][k] : p.Pairs[1][k - older]; };
   SortKeys_.clear();
-  for (size_t k = 0; k < p.Pairs.size(); ++k) {
-    const Pair& pr = Pairs_[p.Pairs[k]];
+  for (size_t k = 0; k < older + p.Pairs[1].size(); ++k) {
+    const Pair& pr = Pairs_[pairAt(k)];
     if (pr.bTouching && pr.Announced != 0)
       SortKeys_.push_back({Proxies_[pr.A].Id, Proxies_[pr.B].Id, static_cast<uint32_t>(k)});
   }
   for (uint32_t k : ContactOrder(SortKeys_)) {
-    const uint32_t pi = p.Pairs[k];
+    const uint32_t pi = pairAt(k);
     AddEvent(Pending_, Pairs_[pi], pi, false).Sides = Pairs_[pi].Announced;
   }
-  // RemovePair for each, from the back, with the proxy's own list emptied at
-  // once rather than pair by pair.
-  for (size_t k = p.Pairs.size(); k-- > 0;) {
-    const uint32_t pi = p.Pairs[k];
-    Pair& pr = Pairs_[pi];
-    if (pr.bTouching) --Touching_;
-    if (pr.A == index)
-      UnlistPair(pr.B, pr.SlotB);
-    else
-      UnlistPair(pr.A, pr.SlotA);
-    pr = Pair{};
-    FreePairs_.push_back(pi);
+  // RemovePair for each, from the back, with the proxy's own lists emptied
+  // at once rather than pair by pair.
+  for (int side = 0; side < 2; ++side) {
+    for (size_t k = p.Pairs[side].size(); k-- > 0;) {
+      const uint32_t pi = p.Pairs[side][k];
+      Pair& pr = Pairs_[pi];
+      if (pr.bTouching) --Touching_;
+      if (side == 0)
+        UnlistPair(pr.B, 1, pr.SlotB);
+      else
+        UnlistPair(pr.A, 0, pr.SlotA);
+      pr = Pair{};
+      FreePairs_.push_back(pi);
+    }
+    p.Pairs[side].clear();
   }
-  p.Pairs.clear();
   Withdraw(index);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
@@ -342,11 +347,11 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   }
   p.C->Proxy_ = kNone;
   ++p.C->Epoch_;
-  // The slot's next collider keeps the emptied list's room: a crowd's
+  // The slot's next collider keeps the emptied lists' room: a crowd's
   // sensors die and come back with as many pairs.
-  std::vector<uint32_t> list = std::move(p.Pairs);
+  std::array<std::vector<uint32_t>, 2> lists = std::move(p.Pairs);
   p = Proxy{};
-  p.Pairs = std::move(list);
+  p.Pairs = std::move(lists);
   Moved_[index] = 0;
   FreeProxies_.push_back(index);
   --Live_;
@@ -632,22 +637,24 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
 // --- pairs ---------------------------------------------------------------
 
 
-// A proxy lists each of its pairs once, in no order that matters (a leaving
-// collider's exits are sorted by contact order); each pair knows its place
-// in both lists, so a crowd's long lists drop a pair without a search.
+// A proxy lists each of its pairs once, in the list of its side, in no order
+// that matters (a leaving collider's exits are sorted by contact order);
+// each pair knows its place in both proxies' lists, so a crowd's long lists
+// drop a pair without a search.
 inline void PhysicsWorld2D::ListPair(uint32_t index, uint32_t pi) {
-  std::vector<uint32_t>& list = Proxies_[index].Pairs;
   Pair& pr = Pairs_[pi];
-  (pr.A == index ? pr.SlotA : pr.SlotB) = static_cast<uint32_t>(list.size());
+  const bool bOlder = pr.A == index;
+  std::vector<uint32_t>& list = Proxies_[index].Pairs[bOlder ? 0 : 1];
+  (bOlder ? pr.SlotA : pr.SlotB) = static_cast<uint32_t>(list.size());
   list.push_back(pi);
 }
 
-void PhysicsWorld2D::UnlistPair(uint32_t index, uint32_t slot) {
-  std::vector<uint32_t>& list = Proxies_[index].Pairs;
+void PhysicsWorld2D::UnlistPair(uint32_t index, int side, uint32_t slot) {
+  std::vector<uint32_t>& list = Proxies_[index].Pairs[side];
   const uint32_t moved = list.back();
   list[slot] = moved;
   Pair& pm = Pairs_[moved];
-  (pm.A == index ? pm.SlotA : pm.SlotB) = slot;
+  (side == 0 ? pm.SlotA : pm.SlotB) = slot;
   list.pop_back();
 }
 
@@ -698,14 +705,18 @@ void PhysicsWorld2D::ContactOrder(const std::vector<Event>& events, std::vector<
 }
 
 uint32_t PhysicsWorld2D::FindPair(uint32_t a, uint32_t b) const {
-  // The shorter list: a bullet has a pair or two, a sight circle a dozen.
-  const auto& pa = Proxies_[a].Pairs;
-  const auto& pb = Proxies_[b].Pairs;
-  const bool bUseA = pa.size() <= pb.size();
-  const uint32_t other = bUseA ? b : a;
-  for (uint32_t pi : bUseA ? pa : pb) {
-    const Pair& pr = Pairs_[pi];
-    if (pr.A == other || pr.B == other) return pi;
+  // The older one's list of pairs it is older in, or the newer one's of
+  // pairs it is newer in, whichever is shorter: a bullet has a pair or two,
+  // a sight circle a dozen.
+  if (Proxies_[b].Id < Proxies_[a].Id) std::swap(a, b);
+  const auto& pa = Proxies_[a].Pairs[0];
+  const auto& pb = Proxies_[b].Pairs[1];
+  if (pa.size() <= pb.size()) {
+    for (uint32_t pi : pa)
+      if (Pairs_[pi].B == b) return pi;
+  } else {
+    for (uint32_t pi : pb)
+      if (Pairs_[pi].A == a) return pi;
   }
   return kNone;
 }
@@ -786,10 +797,8 @@ void PhysicsWorld2D::FindPairs(uint32_t index) {
   // slot whether its pair exists instead of walking a pair list (a sight
   // circle in a crowd has hundreds).
   ++PartnerStamp_;
-  for (uint32_t pi : p.Pairs) {
-    const Pair& pr = Pairs_[pi];
-    PartnerStamps_[pr.A == index ? pr.B : pr.A] = PartnerStamp_;
-  }
+  for (uint32_t pi : p.Pairs[0]) PartnerStamps_[Pairs_[pi].B] = PartnerStamp_;
+  for (uint32_t pi : p.Pairs[1]) PartnerStamps_[Pairs_[pi].A] = PartnerStamp_;
   // Most candidates are the proxy itself or its partners: turned away here,
   // without a call.
   const uint32_t stamp = PartnerStamp_;
@@ -816,8 +825,8 @@ void PhysicsWorld2D::RemovePair(uint32_t pi, std::vector<Event>* exits) {
     --Touching_;
     if (pr.Announced != 0 && exits) AddEvent(*exits, pr, pi, false).Sides = pr.Announced;
   }
-  UnlistPair(pr.A, pr.SlotA);
-  UnlistPair(pr.B, pr.SlotB);
+  UnlistPair(pr.A, 0, pr.SlotA);
+  UnlistPair(pr.B, 1, pr.SlotB);
   pr = Pair{};
   FreePairs_.push_back(pi);
 }
@@ -926,28 +935,44 @@ void PhysicsWorld2D::TestPairs() {
     SettingsSeen_ = Settings_;
     for (Pair& pr : Pairs_) pr.TestAt = -1.0;
   }
-  // Each moved proxy walks its own list from the back: parting a pair moves
-  // the list's last entry, walked already, into its place. A pair of two
-  // moved proxies is looked at from both sides; the second look finds what
-  // the first left, as nothing it reads changes during the pass. (In a crowd
-  // that is a third of the looks, a sensor and another moving hero's body,
-  // but asking at every look whether the other side walks it costs more
-  // than the second looks do.) No list grows here, so the arrays stay where
-  // they are.
-  Pair* const pairs = Pairs_.data();
-  const double* const travel = Travel_.data();
-  const uint8_t* const moved = Moved_.data();
+  // Each moved proxy walks its own lists from the back: parting a pair moves
+  // the list's last entry, walked already, into its place. No list grows
+  // here, so the arrays stay where they are.
+  //
   // A circle pair short of its gap keeps its answer. Fat bounds change only
   // with a requery, and then the pair only needs them to still meet: the
   // requeried side's walk asks that of every pair it holds, so the walk of
   // a proxy that kept its bounds (most walks: bounds stretch over steps of
   // motion) asks only the gap.
+  //
+  // A pair of two moved proxies (in a crowd, a third of the looks: a sensor
+  // and another moving hero's body) is left to its older side's walk when
+  // that walk asks all this one would; the older side's walk, before or
+  // after, finds it as nothing it reads changes during the pass. Only the
+  // list of pairs a proxy is newer in asks, and the walks read the other
+  // side alone, the proxy's own travel once.
+  Pair* const pairs = Pairs_.data();
+  const double* const travel = Travel_.data();
+  const uint8_t* const moved = Moved_.data();
   auto walk = [&]<bool bRequeried>(uint32_t index) {
-    const uint32_t* const list = Proxies_[index].Pairs.data();
-    for (size_t k = Proxies_[index].Pairs.size(); k-- > 0;) {
-      const uint32_t pi = list[k];
+    const double own = travel[index];
+    const uint32_t* const older = Proxies_[index].Pairs[0].data();
+    for (size_t k = Proxies_[index].Pairs[0].size(); k-- > 0;) {
+      const uint32_t pi = older[k];
       const Pair& pr = pairs[pi];
-      if (!(travel[pr.A] + travel[pr.B] < pr.TestAt)) {
+      if (!(own + travel[pr.B] < pr.TestAt)) {
+        TestPair(pi);
+      } else if (bRequeried && FatApart(pr)) [[unlikely]] {
+        PairParted(pi);
+      }
+    }
+    const uint8_t leave = bRequeried ? kRequeryBit : (kMovedBit | kRequeryBit);
+    const uint32_t* const newer = Proxies_[index].Pairs[1].data();
+    for (size_t k = Proxies_[index].Pairs[1].size(); k-- > 0;) {
+      const uint32_t pi = newer[k];
+      const Pair& pr = pairs[pi];
+      if (moved[pr.A] & leave) continue;
+      if (!(travel[pr.A] + own < pr.TestAt)) {
         TestPair(pi);
       } else if (bRequeried && FatApart(pr)) [[unlikely]] {
         PairParted(pi);
