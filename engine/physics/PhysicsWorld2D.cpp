@@ -50,7 +50,10 @@ b2AABB PhysicsWorld2D::Margin(const b2AABB& box) {
 }
 
 b2AABB PhysicsWorld2D::Predicted(b2AABB box, Vec2 d) {
-  const float kAhead = 8.0f;    // steps of motion the bounds cover
+  // Steps of motion the bounds cover: longer bounds mean fewer look-ups and
+  // more pairs to look at (measured: 10, 14 and 16 cost more than 12 at 99
+  // heroes; 16 costs the least at 10, 8 the most).
+  const float kAhead = 12.0f;
   const float kJump = 2.0f;     // a longer move is a teleport (a pooled bullet fired again): no trend
   if (d.SqrLength() > kJump * kJump) return box;
   (d.x < 0.0f ? box.lowerBound.x : box.upperBound.x) += kAhead * d.x;
