@@ -858,12 +858,15 @@ inline bool PhysicsWorld2D::FatApart(const Pair& pr) const {
          a.lowerBound.y > b.upperBound.y;
 }
 
+template <bool bFat>
 inline bool PhysicsWorld2D::TestPair(uint32_t pi) {
   Pair& pr = Pairs_[pi];
   const PairView& a = Views_[pr.A];
   const PairView& b = Views_[pr.B];
   // Qualification changes only with the settings (table, ignores, bodies).
-  if ((pr.Settings != Settings_ && !Qualifies(Proxies_[pr.A], Proxies_[pr.B])) || FatApart(pr)) [[unlikely]] {
+  const bool bParted =
+      (pr.Settings != Settings_ && !Qualifies(Proxies_[pr.A], Proxies_[pr.B])) || (bFat && FatApart(pr));
+  if (bParted) [[unlikely]] {
     PairParted(pi);
     return false;
   }
@@ -946,7 +949,10 @@ void PhysicsWorld2D::TestPairs() {
   // with a requery, and then the pair only needs them to still meet: the
   // requeried side's walk asks that of every pair it holds, so the walk of
   // a proxy that kept its bounds (most walks: bounds stretch over steps of
-  // motion) asks only the gap.
+  // motion) asks only the gap, and tests a pair that is due without asking
+  // (the bounds still meet unless the other side's walk, before or after,
+  // finds they do not: the shapes then do not touch either, so a test here
+  // can only end a contact the parting would have ended).
   //
   // A pair of two moved proxies (in a crowd, a third of the looks: a sensor
   // and another moving hero's body) is left to its older side's walk when
@@ -964,7 +970,7 @@ void PhysicsWorld2D::TestPairs() {
       const uint32_t pi = older[k];
       const Pair& pr = pairs[pi];
       if (!(own + travel[pr.B] < pr.TestAt)) {
-        TestPair(pi);
+        TestPair<bRequeried>(pi);
       } else if (bRequeried && FatApart(pr)) [[unlikely]] {
         PairParted(pi);
       }
@@ -976,7 +982,7 @@ void PhysicsWorld2D::TestPairs() {
       const Pair& pr = pairs[pi];
       if (moved[pr.A] & leave) continue;
       if (!(travel[pr.A] + own < pr.TestAt)) {
-        TestPair(pi);
+        TestPair<bRequeried>(pi);
       } else if (bRequeried && FatApart(pr)) [[unlikely]] {
         PairParted(pi);
       }

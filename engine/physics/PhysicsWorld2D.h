@@ -265,7 +265,10 @@ class PhysicsWorld2D {
   const StaticGrid2D& MovingGrid(int layer);
   void TestPairs();
   bool FatApart(const Pair& pr) const;
-  // Tests a pair again; false when it was removed.
+  // Tests a pair again; false when it was removed. Without `bFat`, the
+  // caller knows that the pair's fat bounds still meet (or that another
+  // walk of the pass asks).
+  template <bool bFat>
   bool TestPair(uint32_t pairIndex);
   void PairParted(uint32_t pairIndex);
   void PairChanged(uint32_t pairIndex, bool bTouch);
