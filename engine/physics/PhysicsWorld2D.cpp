@@ -1108,10 +1108,12 @@ void PhysicsWorld2D::DeliverEvent(Event& e) {
     // By index into the collider's own cache, read again at each turn: only
     // Listeners() rebuilds it, and delivery never nests, but a callback may
     // still change what the loop reads, and the collider stays in memory
-    // while holds() is true.
+    // while holds() is true. After a turn, the end of the cache ends them
+    // as a failed holds() would, so it is asked first (reading it needs
+    // only the collider's own memory): most colliders have one listener.
     self.Listeners();
     for (size_t i = 0;; ++i) {
-      if (i > 0 && (!holds() || !receives())) break;
+      if (i > 0 && (!e.Life[s]->Ptr || i >= self.Listeners_.Listeners.size() || !holds() || !receives())) break;
       const auto& cache = self.Listeners_.Listeners;
       if (i >= cache.size()) break;
       const LifeToken& life = *cache[i].first;
