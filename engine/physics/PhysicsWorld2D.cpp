@@ -50,7 +50,10 @@ b2AABB PhysicsWorld2D::Margin(const b2AABB& box) {
 }
 
 b2AABB PhysicsWorld2D::Predicted(b2AABB box, Vec2 d) {
-  const float kAhead = 8.0f;    // steps of motion the bounds cover
+  // Steps of motion the bounds cover: longer bounds mean fewer look-ups and
+  // more pairs to look at (measured: 10, 14 and 16 cost more than 12 at 99
+  // heroes; 16 costs the least at 10, 8 the most).
+  const float kAhead = 12.0f;
   const float kJump = 2.0f;     // a longer move is a teleport (a pooled bullet fired again): no trend
   if (d.SqrLength() > kJump * kJump) return box;
   (d.x < 0.0f ? box.lowerBound.x : box.upperBound.x) += kAhead * d.x;
@@ -81,6 +84,10 @@ void PhysicsWorld2D::ColliderConstructed() {
 
 void PhysicsWorld2D::ColliderReleased(Collider2D& c) {
   ColliderLeft(c);
+  // Its exits (just made, or waiting) and a delivery under way may still
+  // read its token once its memory is gone.
+  if (bDelivering_ || !Pending_.empty() || !Batch_.empty() || !Exits_.empty() || !Enters_.empty())
+    Kept_.push_back(c.Life());
   for (uint64_t other : c.IgnoredWith_) Ignored_.erase(std::minmax(c.InstanceId(), other));
   if (--Constructed_ == 0) {
     // The last collider is gone (a scene change, ResetEngine): nothing is left
@@ -90,6 +97,7 @@ void PhysicsWorld2D::ColliderReleased(Collider2D& c) {
     Pending_.clear();
     Marked_.clear();
     Dirty_.clear();
+    if (!bDelivering_) Kept_.clear();
   }
 }
 
@@ -303,30 +311,35 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   // Its exits by contact order, whatever order the broadphase found its
   // pairs in: only the announced contacts are sorted, and their events are
   // made in that order.
+  // (Keys index both lists, the second after the first.)
+  const size_t older = p.Pairs[0].size();
+  auto pairAt = [&p, older](size_t k) { return k < older ? p.Pairs[0][k] : p.Pairs[1][k - older]; };
   SortKeys_.clear();
-  for (size_t k = 0; k < p.Pairs.size(); ++k) {
-    const Pair& pr = Pairs_[p.Pairs[k]];
+  for (size_t k = 0; k < older + p.Pairs[1].size(); ++k) {
+    const Pair& pr = Pairs_[pairAt(k)];
     if (pr.bTouching && pr.Announced != 0)
       SortKeys_.push_back({Proxies_[pr.A].Id, Proxies_[pr.B].Id, static_cast<uint32_t>(k)});
   }
   for (uint32_t k : ContactOrder(SortKeys_)) {
-    const uint32_t pi = p.Pairs[k];
+    const uint32_t pi = pairAt(k);
     AddEvent(Pending_, Pairs_[pi], pi, false).Sides = Pairs_[pi].Announced;
   }
-  // RemovePair for each, from the back, with the proxy's own list emptied at
-  // once rather than pair by pair.
-  for (size_t k = p.Pairs.size(); k-- > 0;) {
-    const uint32_t pi = p.Pairs[k];
-    Pair& pr = Pairs_[pi];
-    if (pr.bTouching) --Touching_;
-    if (pr.A == index)
-      UnlistPair(pr.B, pr.SlotB);
-    else
-      UnlistPair(pr.A, pr.SlotA);
-    pr = Pair{};
-    FreePairs_.push_back(pi);
+  // RemovePair for each, from the back, with the proxy's own lists emptied
+  // at once rather than pair by pair.
+  for (int side = 0; side < 2; ++side) {
+    for (size_t k = p.Pairs[side].size(); k-- > 0;) {
+      const uint32_t pi = p.Pairs[side][k];
+      Pair& pr = Pairs_[pi];
+      if (pr.bTouching) --Touching_;
+      if (side == 0)
+        UnlistPair(pr.B, 1, pr.SlotB);
+      else
+        UnlistPair(pr.A, 0, pr.SlotA);
+      pr = Pair{};
+      FreePairs_.push_back(pi);
+    }
+    p.Pairs[side].clear();
   }
-  p.Pairs.clear();
   Withdraw(index);
   if (p.MovingSlot != kNone) {
     const uint32_t last = Moving_.back();
@@ -337,7 +350,11 @@ void PhysicsWorld2D::RemoveProxy(uint32_t index) {
   }
   p.C->Proxy_ = kNone;
   ++p.C->Epoch_;
+  // The slot's next collider keeps the emptied lists' room: a crowd's
+  // sensors die and come back with as many pairs.
+  std::array<std::vector<uint32_t>, 2> lists = std::move(p.Pairs);
   p = Proxy{};
+  p.Pairs = std::move(lists);
   Moved_[index] = 0;
   FreeProxies_.push_back(index);
   --Live_;
@@ -623,22 +640,24 @@ void PhysicsWorld2D::Place(uint32_t index, int layer, Vec2 pos, float rot, Vec2 
 // --- pairs ---------------------------------------------------------------
 
 
-// A proxy lists each of its pairs once, in no order that matters (a leaving
-// collider's exits are sorted by contact order); each pair knows its place
-// in both lists, so a crowd's long lists drop a pair without a search.
-void PhysicsWorld2D::ListPair(uint32_t index, uint32_t pi) {
-  std::vector<uint32_t>& list = Proxies_[index].Pairs;
+// A proxy lists each of its pairs once, in the list of its side, in no order
+// that matters (a leaving collider's exits are sorted by contact order);
+// each pair knows its place in both proxies' lists, so a crowd's long lists
+// drop a pair without a search.
+inline void PhysicsWorld2D::ListPair(uint32_t index, uint32_t pi) {
   Pair& pr = Pairs_[pi];
-  (pr.A == index ? pr.SlotA : pr.SlotB) = static_cast<uint32_t>(list.size());
+  const bool bOlder = pr.A == index;
+  std::vector<uint32_t>& list = Proxies_[index].Pairs[bOlder ? 0 : 1];
+  (bOlder ? pr.SlotA : pr.SlotB) = static_cast<uint32_t>(list.size());
   list.push_back(pi);
 }
 
-void PhysicsWorld2D::UnlistPair(uint32_t index, uint32_t slot) {
-  std::vector<uint32_t>& list = Proxies_[index].Pairs;
+void PhysicsWorld2D::UnlistPair(uint32_t index, int side, uint32_t slot) {
+  std::vector<uint32_t>& list = Proxies_[index].Pairs[side];
   const uint32_t moved = list.back();
   list[slot] = moved;
   Pair& pm = Pairs_[moved];
-  (pm.A == index ? pm.SlotA : pm.SlotB) = slot;
+  (side == 0 ? pm.SlotA : pm.SlotB) = slot;
   list.pop_back();
 }
 
@@ -689,14 +708,18 @@ void PhysicsWorld2D::ContactOrder(const std::vector<Event>& events, std::vector<
 }
 
 uint32_t PhysicsWorld2D::FindPair(uint32_t a, uint32_t b) const {
-  // The shorter list: a bullet has a pair or two, a sight circle a dozen.
-  const auto& pa = Proxies_[a].Pairs;
-  const auto& pb = Proxies_[b].Pairs;
-  const bool bUseA = pa.size() <= pb.size();
-  const uint32_t other = bUseA ? b : a;
-  for (uint32_t pi : bUseA ? pa : pb) {
-    const Pair& pr = Pairs_[pi];
-    if (pr.A == other || pr.B == other) return pi;
+  // The older one's list of pairs it is older in, or the newer one's of
+  // pairs it is newer in, whichever is shorter: a bullet has a pair or two,
+  // a sight circle a dozen.
+  if (Proxies_[b].Id < Proxies_[a].Id) std::swap(a, b);
+  const auto& pa = Proxies_[a].Pairs[0];
+  const auto& pb = Proxies_[b].Pairs[1];
+  if (pa.size() <= pb.size()) {
+    for (uint32_t pi : pa)
+      if (Pairs_[pi].B == b) return pi;
+  } else {
+    for (uint32_t pi : pb)
+      if (Pairs_[pi].A == a) return pi;
   }
   return kNone;
 }
@@ -777,10 +800,8 @@ void PhysicsWorld2D::FindPairs(uint32_t index) {
   // slot whether its pair exists instead of walking a pair list (a sight
   // circle in a crowd has hundreds).
   ++PartnerStamp_;
-  for (uint32_t pi : p.Pairs) {
-    const Pair& pr = Pairs_[pi];
-    PartnerStamps_[pr.A == index ? pr.B : pr.A] = PartnerStamp_;
-  }
+  for (uint32_t pi : p.Pairs[0]) PartnerStamps_[Pairs_[pi].B] = PartnerStamp_;
+  for (uint32_t pi : p.Pairs[1]) PartnerStamps_[Pairs_[pi].A] = PartnerStamp_;
   // Most candidates are the proxy itself or its partners: turned away here,
   // without a call.
   const uint32_t stamp = PartnerStamp_;
@@ -807,8 +828,8 @@ void PhysicsWorld2D::RemovePair(uint32_t pi, std::vector<Event>* exits) {
     --Touching_;
     if (pr.Announced != 0 && exits) AddEvent(*exits, pr, pi, false).Sides = pr.Announced;
   }
-  UnlistPair(pr.A, pr.SlotA);
-  UnlistPair(pr.B, pr.SlotB);
+  UnlistPair(pr.A, 0, pr.SlotA);
+  UnlistPair(pr.B, 1, pr.SlotB);
   pr = Pair{};
   FreePairs_.push_back(pi);
 }
@@ -820,7 +841,7 @@ PhysicsWorld2D::Event& PhysicsWorld2D::AddEvent(std::vector<Event>& list, const 
   for (int s = 0; s < 2; ++s) {
     Collider2D* c = sides[s]->C;
     e.C[s] = c;
-    e.Life[s] = c->Life();
+    e.Life[s] = c->Life().get();
     e.Epoch[s] = c->Epoch_;
     e.Id[s] = sides[s]->Id;
   }
@@ -837,12 +858,15 @@ inline bool PhysicsWorld2D::FatApart(const Pair& pr) const {
          a.lowerBound.y > b.upperBound.y;
 }
 
+template <bool bFat>
 inline bool PhysicsWorld2D::TestPair(uint32_t pi) {
   Pair& pr = Pairs_[pi];
   const PairView& a = Views_[pr.A];
   const PairView& b = Views_[pr.B];
   // Qualification changes only with the settings (table, ignores, bodies).
-  if ((pr.Settings != Settings_ && !Qualifies(Proxies_[pr.A], Proxies_[pr.B])) || FatApart(pr)) [[unlikely]] {
+  const bool bParted =
+      (pr.Settings != Settings_ && !Qualifies(Proxies_[pr.A], Proxies_[pr.B])) || (bFat && FatApart(pr));
+  if (bParted) [[unlikely]] {
     PairParted(pi);
     return false;
   }
@@ -917,28 +941,58 @@ void PhysicsWorld2D::TestPairs() {
     SettingsSeen_ = Settings_;
     for (Pair& pr : Pairs_) pr.TestAt = -1.0;
   }
-  // Each moved proxy walks its own list from the back: parting a pair moves
-  // the list's last entry, walked already, into its place. A pair of two
-  // moved proxies (rare: most pairs hold a sensor and what stands in it) is
-  // looked at from both sides; the second look finds what the first left,
-  // as nothing it reads changes during the pass. No list grows here, so
-  // the arrays stay where they are.
+  // Each moved proxy walks its own lists from the back: parting a pair moves
+  // the list's last entry, walked already, into its place. No list grows
+  // here, so the arrays stay where they are.
+  //
+  // A circle pair short of its gap keeps its answer. Fat bounds change only
+  // with a requery, and then the pair only needs them to still meet: the
+  // requeried side's walk asks that of every pair it holds, so the walk of
+  // a proxy that kept its bounds (most walks: bounds stretch over steps of
+  // motion) asks only the gap, and tests a pair that is due without asking
+  // (the bounds still meet unless the other side's walk, before or after,
+  // finds they do not: the shapes then do not touch either, so a test here
+  // can only end a contact the parting would have ended).
+  //
+  // A pair of two moved proxies (in a crowd, a third of the looks: a sensor
+  // and another moving hero's body) is left to its older side's walk when
+  // that walk asks all this one would; the older side's walk, before or
+  // after, finds it as nothing it reads changes during the pass. Only the
+  // list of pairs a proxy is newer in asks, and the walks read the other
+  // side alone, the proxy's own travel once.
   Pair* const pairs = Pairs_.data();
   const double* const travel = Travel_.data();
   const uint8_t* const moved = Moved_.data();
-  for (uint32_t index : Marked_) {
-    const uint32_t* const list = Proxies_[index].Pairs.data();
-    for (size_t k = Proxies_[index].Pairs.size(); k-- > 0;) {
-      const uint32_t pi = list[k];
+  auto walk = [&]<bool bRequeried>(uint32_t index) {
+    const double own = travel[index];
+    const uint32_t* const older = Proxies_[index].Pairs[0].data();
+    for (size_t k = Proxies_[index].Pairs[0].size(); k-- > 0;) {
+      const uint32_t pi = older[k];
       const Pair& pr = pairs[pi];
-      // A circle pair short of its gap keeps its answer. Fat bounds change
-      // only with a requery, and then the pair only needs them to still meet.
-      if (!(travel[pr.A] + travel[pr.B] < pr.TestAt)) {
-        TestPair(pi);
-      } else if (((moved[pr.A] | moved[pr.B]) & kRequeryBit) != 0 && FatApart(pr)) [[unlikely]] {
+      if (!(own + travel[pr.B] < pr.TestAt)) {
+        TestPair<bRequeried>(pi);
+      } else if (bRequeried && FatApart(pr)) [[unlikely]] {
         PairParted(pi);
       }
     }
+    const uint8_t leave = bRequeried ? kRequeryBit : (kMovedBit | kRequeryBit);
+    const uint32_t* const newer = Proxies_[index].Pairs[1].data();
+    for (size_t k = Proxies_[index].Pairs[1].size(); k-- > 0;) {
+      const uint32_t pi = newer[k];
+      const Pair& pr = pairs[pi];
+      if (moved[pr.A] & leave) continue;
+      if (!(travel[pr.A] + own < pr.TestAt)) {
+        TestPair<bRequeried>(pi);
+      } else if (bRequeried && FatApart(pr)) [[unlikely]] {
+        PairParted(pi);
+      }
+    }
+  };
+  for (uint32_t index : Marked_) {
+    if (moved[index] & kRequeryBit)
+      walk.template operator()<true>(index);
+    else
+      walk.template operator()<false>(index);
   }
 }
 
@@ -1028,6 +1082,7 @@ void PhysicsWorld2D::Deliver() {
   Batch_.clear();
   Exits_.clear();
   Enters_.clear();
+  Kept_.clear();
   bDelivering_ = false;
 }
 
@@ -1053,10 +1108,12 @@ void PhysicsWorld2D::DeliverEvent(Event& e) {
     // By index into the collider's own cache, read again at each turn: only
     // Listeners() rebuilds it, and delivery never nests, but a callback may
     // still change what the loop reads, and the collider stays in memory
-    // while holds() is true.
+    // while holds() is true. After a turn, the end of the cache ends them
+    // as a failed holds() would, so it is asked first (reading it needs
+    // only the collider's own memory): most colliders have one listener.
     self.Listeners();
     for (size_t i = 0;; ++i) {
-      if (i > 0 && (!holds() || !receives())) break;
+      if (i > 0 && (!e.Life[s]->Ptr || i >= self.Listeners_.Listeners.size() || !holds() || !receives())) break;
       const auto& cache = self.Listeners_.Listeners;
       if (i >= cache.size()) break;
       const LifeToken& life = *cache[i].first;

@@ -125,7 +125,9 @@ class PhysicsWorld2D {
     bool bDirty = false;     // place again at the next step
     uint64_t Id = 0;         // the collider's instance id: its creation order
     uint64_t Body = 0;       // instance id of its Rigidbody2D, else its own
-    std::vector<uint32_t> Pairs;
+    // Its pairs, by its side in them: Pairs[0] those where it is A (the
+    // older), Pairs[1] those where it is B.
+    std::array<std::vector<uint32_t>, 2> Pairs;
   };
   // What a pair test reads of a proxy, side by side in proxy order so that
   // the tests read 32 bytes a side instead of the proxies' cache lines. Copied from the proxy for every marked one before the pass:
@@ -149,11 +151,14 @@ class PhysicsWorld2D {
     // a margin for rounding. Boxes and new pairs are always tested, and
     // every pair once after the settings change.
     double TestAt = -1.0;
-    uint32_t SlotA = 0, SlotB = 0;  // its places in A's and B's lists
+    uint32_t SlotA = 0, SlotB = 0;  // its places in A's Pairs[0] and B's Pairs[1]
   };
+  // An event's colliders' life tokens outlive it: a collider released while
+  // any event waits leaves its token in Kept_ until the delivery ends, so an
+  // event holds plain pointers (a crowd's step makes and drops hundreds).
   struct Event {
     Collider2D* C[2] = {nullptr, nullptr};  // C[0] is the older collider
-    std::shared_ptr<LifeToken> Life[2];
+    const LifeToken* Life[2] = {nullptr, nullptr};
     uint32_t Epoch[2] = {0, 0};
     uint64_t Id[2] = {0, 0};
     uint32_t PairIndex = kNone;
@@ -209,7 +214,8 @@ class PhysicsWorld2D {
   // The indices of `events` by contact order.
   void ContactOrder(const std::vector<Event>& events, std::vector<uint32_t>& order);
   void ListPair(uint32_t index, uint32_t pairIndex);
-  void UnlistPair(uint32_t index, uint32_t slot);
+  // Out of Pairs[side] of the proxy, the list's last entry moved into `slot`.
+  void UnlistPair(uint32_t index, int side, uint32_t slot);
 
   void InstallHooks();
   void RemoveHooks();
@@ -259,7 +265,10 @@ class PhysicsWorld2D {
   const StaticGrid2D& MovingGrid(int layer);
   void TestPairs();
   bool FatApart(const Pair& pr) const;
-  // Tests a pair again; false when it was removed.
+  // Tests a pair again; false when it was removed. Without `bFat`, the
+  // caller knows that the pair's fat bounds still meet (or that another
+  // walk of the pass asks).
+  template <bool bFat>
   bool TestPair(uint32_t pairIndex);
   void PairParted(uint32_t pairIndex);
   void PairChanged(uint32_t pairIndex, bool bTouch);
@@ -319,6 +328,7 @@ class PhysicsWorld2D {
   std::vector<Event> Pending_;             // exits of colliders that left
   std::vector<Event> Exits_, Enters_;      // this step's changes
   std::vector<Event> Batch_;               // Pending_ as a delivery takes it
+  std::vector<std::shared_ptr<LifeToken>> Kept_;  // of colliders released while events waited
   std::vector<uint32_t> ExitOrder_, EnterOrder_;  // Exits_ and Enters_ by contact order
   // Scratch of ContactOrder and its callers.
   std::vector<OrderKey> SortKeys_;

@@ -244,6 +244,51 @@ TEST_F(Contacts, DestroyInsideACallbackExitsInTheSamePass) {
   EXPECT_EQ(Physics2D::ColliderCount(), 2);
 }
 
+TEST_F(Contacts, ACollidersMemoryFreedInACallbackDropsItsWaitingContacts) {
+  // C (or A itself, in its own callback) is freed at once while its
+  // contacts wait in the delivery: its enters not yet heard, or the exits it
+  // left; none reaches anyone, and nothing reads the freed memory (the
+  // sanitizer build watches).
+  struct Case {
+    const char* What;
+    bool bOnExit;  // free when A hears B leave, else when A hears B enter
+    bool bSelf;    // A frees itself, else C
+    Lines Heard;   // the frame that frees it
+  };
+  const Case cases[] = {
+      {"enters waiting", false, false, {"A +B", "B +A"}},
+      {"exits waiting", true, false, {"A -B", "B -A"}},
+      {"the listener's own enters waiting", false, true, {"A +B", "B +C", "C +B"}},
+      {"the listener's own exits waiting", true, true, {"A -B", "B -C", "C -B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetUp();
+    Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody);
+    Collider2D* b = Circle("B", {0.2f, 0}, 1.0f, kBody);
+    Collider2D* c3 = Circle("C", {0.4f, 0}, 1.0f, kBody);
+    Collider2D* victim = c.bSelf ? a : c3;
+    if (c.bOnExit) {
+      Frame();
+      Take();
+      Move(b, {-3.0f, 0});
+    }
+    a->GetGameObject().GetComponent<Journal>()->Then = [&, bOnExit = c.bOnExit](Collider2D& other, bool bEnter) {
+      if (victim && &other == b && bEnter != bOnExit) {
+        // Last: freeing A frees this closure too.
+        GameObject* go = &victim->GetGameObject();
+        victim = nullptr;
+        DestroyImmediate(go);
+      }
+    };
+    Frame();
+    EXPECT_EQ(Take(), c.Heard);
+    EXPECT_EQ(Physics2D::ColliderCount(), 2);
+    Frame();
+    EXPECT_EQ(Take(), Lines{});
+  }
+}
+
 TEST_F(Contacts, ListenersAreFoundAgainWhenTheObjectsComponentsChange) {
   Collider2D* a = Circle("A", {0, 0}, 1.0f, kBody, nullptr, /*bListen=*/false);
   Collider2D* b = Circle("B", {0.5f, 0}, 1.0f, kBody, nullptr, false);
