@@ -120,8 +120,8 @@ const BrawlState::RosterColumns& BrawlState::Roster() const {
           const Hero* h = Hero::OfPoint(point);
           if (!h) return true;  // not a hero's (the camera)
           const auto it = std::find(Roster_.H.begin(), Roster_.H.end(), h);
-          // A hero outside the roster, or one that came back in another
-          // entry: take it all again.
+          // A hero the roster does not hold (its entry was taken while it
+          // was gone): take it all again.
           if (it == Roster_.H.end()) return false;
           retake(static_cast<size_t>(it - Roster_.H.begin()));
           return true;
@@ -140,6 +140,7 @@ const BrawlState::RosterColumns& BrawlState::Roster() const {
   RosterEpoch_ = epoch;
   return Roster_;
 }
+
 Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, float* NearestSqr) const {
   const int subjectID = Subject->PlayerID();
   const bool bPlayer = subjectID == 0;
@@ -199,6 +200,7 @@ Hero* BrawlState::ScanNearestEnemy(const Hero* Subject, float* NearestSqr) const
   *NearestSqr = bestSqr;
   return best;
 }
+
 namespace {
 // Whether a kept answer stands after the few advances of the point epoch
 // since it was taken: none of them was for the subject, the answer or the
