@@ -130,8 +130,9 @@ class PhysicsWorld2D {
     std::array<std::vector<uint32_t>, 2> Pairs;
   };
   // What a pair test reads of a proxy, side by side in proxy order so that
-  // the tests read 32 bytes a side instead of the proxies' cache lines. Copied from the proxy for every marked one before the pass:
-  // a shape or fat bounds change only with a mark.
+  // the tests read 32 bytes a side instead of the proxies' cache lines.
+  // Copied from the proxy for every marked one before the pass: a shape or
+  // fat bounds change only with a mark.
   struct alignas(32) PairView {
     b2AABB Fat;
     Vec2 Center;        // circles
